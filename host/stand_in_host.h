@@ -1,0 +1,115 @@
+// A stand-in for the host application: loads plug-in modules, calls their entry
+// points in the host's order and answers their service calls over real parts
+// (a settings database, a dialog engine, the front end's user).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "dialog_engine.h"
+#include "farapi/plugin_api.h"
+#include "frontend.h"
+#include "message_box.h"
+#include "plugin_registry.h"
+#include "settings_store.h"
+
+namespace farhost {
+
+struct HostOptions {
+    // Folder of the host profile; its settings database lives there. Empty: settings
+    // are kept in memory.
+    std::wstring profile_folder;
+    far::VersionInfo version = {3, 0, 0, 6326, far::VS_RELEASE};
+    SMALL_RECT console = {0, 0, 79, 24};
+};
+
+// One service call, as tests read them back.
+struct ServiceCall {
+    std::string service;      // "AdvControl", "PluginsControl", ...
+    std::intptr_t command = 0;
+    std::intptr_t param1 = 0;
+};
+
+struct ProgressRecord {
+    far::TBPFLAG state = far::TBPS_NOPROGRESS;
+    std::uint64_t completed = 0;
+    std::uint64_t total = 0;
+};
+
+class StandInHost {
+public:
+    StandInHost(Frontend& frontend, HostOptions options = {});
+    ~StandInHost();  // unloads every loaded plug-in (ExitFARW first)
+    StandInHost(const StandInHost&) = delete;
+    StandInHost& operator=(const StandInHost&) = delete;
+
+    // The host whose services the plug-ins are calling (one at a time per process).
+    static StandInHost& current();
+
+    // Loads a module as the host does at start-up: GetGlobalInfoW, SetStartupInfoW,
+    // GetPluginInfoW. Null (and load_error() set) when it is not a plug-in.
+    Plugin* load_plugin(const std::wstring& module_path);
+    bool unload_plugin(Plugin* plugin);
+    const std::wstring& load_error() const { return load_error_; }
+
+    // The user picks the plug-in from the plug-ins menu, or its configuration entry.
+    HANDLE open_plugin(Plugin& plugin);
+    std::intptr_t configure_plugin(Plugin& plugin);
+
+    PluginRegistry& plugins() { return plugins_; }
+    SettingsStore& settings() { return *settings_; }
+    DialogEngine& dialogs() { return dialogs_; }
+    Frontend& frontend() { return frontend_; }
+    const HostOptions& options() const { return options_; }
+
+    // What the plug-ins did, for tests.
+    std::vector<MessageBox> messages() const;
+    std::vector<ServiceCall> calls() const;
+    std::vector<ProgressRecord> progress() const;
+    bool quit_requested() const;
+    int panel_redraws() const;
+
+    // The services, as the plug-ins' function table points at them.
+    const wchar_t* get_msg(const GUID* plugin_id, std::intptr_t msg_id);
+    std::intptr_t message(const GUID* plugin_id, const GUID* id, far::FARMESSAGEFLAGS flags,
+                          const wchar_t* const* items, std::size_t items_number, std::intptr_t buttons_number);
+    std::intptr_t adv_control(const GUID* plugin_id, far::ADVANCED_CONTROL_COMMANDS command, std::intptr_t param1,
+                              void* param2);
+    std::intptr_t panel_control(HANDLE panel, far::FILE_CONTROL_COMMANDS command, std::intptr_t param1,
+                                void* param2);
+    std::intptr_t plugins_control(HANDLE plugin, far::FAR_PLUGINS_CONTROL_COMMANDS command, std::intptr_t param1,
+                                  void* param2);
+    std::intptr_t settings_control(HANDLE settings, far::FAR_SETTINGS_CONTROL_COMMANDS command,
+                                   std::intptr_t param1, void* param2);
+
+private:
+    struct SettingsSession;
+
+    void record(const char* service, std::intptr_t command, std::intptr_t param1);
+    far::PluginStartupInfo startup_info(const Plugin& plugin) const;
+    std::intptr_t plugin_information(Plugin* plugin, std::intptr_t size, void* buffer);
+    std::intptr_t settings_get(SettingsSession& session, far::FarSettingsItem& item);
+    std::intptr_t settings_set(SettingsSession& session, const far::FarSettingsItem& item);
+
+    Frontend& frontend_;
+    HostOptions options_;
+    std::unique_ptr<SettingsStore> settings_;
+    DialogEngine dialogs_;
+    PluginRegistry plugins_;
+    std::wstring load_error_;
+
+    mutable std::mutex mutex_;  // guards what plug-in threads may touch below
+    std::vector<MessageBox> messages_;
+    std::vector<ServiceCall> calls_;
+    std::vector<ProgressRecord> progress_;
+    ProgressRecord progress_now_;
+    bool quit_requested_ = false;
+    int panel_redraws_ = 0;
+    std::map<SettingsSession*, std::unique_ptr<SettingsSession>> settings_sessions_;
+    far::FarStandardFunctions fsf_{};
+};
+
+}  // namespace farhost

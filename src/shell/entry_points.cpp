@@ -1,0 +1,51 @@
+// The six functions the host calls. Each is thin and hands over to the code that does
+// the work.
+#include "farapi/plugin_api.h"
+#include "shell/host_api.h"
+#include "shell/plugin_identity.h"
+
+using namespace tarvine;
+
+TARVINE_EXPORT void WINAPI GetGlobalInfoW(far::GlobalInfo* info) {
+    info->StructSize = sizeof(far::GlobalInfo);
+    info->MinFarVersion = min_host_version;
+    info->Version = plugin_version;
+    info->Guid = plugin_guid;
+    info->Title = plugin_title;
+    info->Description = plugin_description;
+    info->Author = plugin_author;
+}
+
+TARVINE_EXPORT void WINAPI SetStartupInfoW(const far::PluginStartupInfo* startup) {
+    copy_host_api(*startup);
+    // Still to come here: loading the global settings and, when the check period has
+    // passed, starting the background notifier.
+}
+
+TARVINE_EXPORT void WINAPI GetPluginInfoW(far::PluginInfo* info) {
+    // The menu text is fetched anew on every call (the user may have switched the
+    // language) and must outlive the call.
+    static const wchar_t* menu_text = nullptr;
+    menu_text = get_msg(0);
+
+    info->StructSize = sizeof(far::PluginInfo);
+    info->Flags |= far::PF_PRELOAD;  // start-up runs when the host starts
+    info->PluginMenu = {&plugin_guid, &menu_text, 1};
+    info->PluginConfig = {&plugin_guid, &menu_text, 1};
+}
+
+TARVINE_EXPORT HANDLE WINAPI OpenW(const far::OpenInfo*) {
+    // Not built yet: will stop the notifier, build the inventory and run the update
+    // dialog on it. Opens no panel either way.
+    return nullptr;
+}
+
+TARVINE_EXPORT std::intptr_t WINAPI ConfigureW(const far::ConfigureInfo*) {
+    // Not built yet: will stop the notifier and run the configuration dialog, saving
+    // the global settings when the user accepts it.
+    return 0;
+}
+
+TARVINE_EXPORT void WINAPI ExitFARW(const far::ExitInfo*) {
+    // Not built yet: will stop the background notifier.
+}

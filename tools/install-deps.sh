@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what the builds and tests need from Debian's packages. Idempotent.
+set -euo pipefail
+pkgs=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev
+      libsqlite3-dev libtinyxml-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
+      tinyproxy openssl p7zip-full
+      g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get -o DPkg::Lock::Timeout=300 update -qq
+  apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}"
+fi
