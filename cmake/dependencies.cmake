@@ -16,3 +16,9 @@ else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 endif()
+
+# One file per further dependency (each defines its targets for both builds).
+file(GLOB dependency_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/deps/*.cmake)
+foreach(file ${dependency_files})
+  include(${file})
+endforeach()
