@@ -15,7 +15,7 @@ public:
 
     // A box with buttons waits for the user's choice: a button index or -1 (Esc).
     // A box without buttons is only shown; its return value is not used.
-    virtual std::intptr_t show_message(const MessageBox& box) = 0;
+    virtual std::intptr_t show_message(const HostMessage& box) = 0;
 };
 
 }  // namespace farhost

@@ -37,7 +37,7 @@ std::wstring version_text(const far::VersionInfo& v) {
 // Nobody at the keyboard: every box is left with Esc.
 class UnattendedFrontend final : public Frontend {
 public:
-    std::intptr_t show_message(const MessageBox& box) override {
+    std::intptr_t show_message(const HostMessage& box) override {
         print(L"message: " + box.title);
         return -1;
     }

@@ -18,9 +18,9 @@ std::vector<std::wstring> standard_buttons(far::FARMESSAGEFLAGS flags) {
 
 }  // namespace
 
-MessageBox make_message_box(far::FARMESSAGEFLAGS flags, const wchar_t* const* items, std::size_t items_number,
+HostMessage make_message_box(far::FARMESSAGEFLAGS flags, const wchar_t* const* items, std::size_t items_number,
                             std::intptr_t buttons_number) {
-    MessageBox box;
+    HostMessage box;
     box.flags = flags;
 
     std::vector<std::wstring> texts;

@@ -9,7 +9,7 @@
 
 namespace farhost {
 
-struct MessageBox {
+struct HostMessage {
     far::FARMESSAGEFLAGS flags = 0;
     std::wstring title;
     std::vector<std::wstring> lines;
@@ -23,7 +23,7 @@ struct MessageBox {
 // item is the title; with a FMSG_MB_* set the buttons are the host's own, otherwise the
 // last `buttons_number` items; FMSG_ALLINONE passes one text whose lines are separated
 // by line feeds.
-MessageBox make_message_box(far::FARMESSAGEFLAGS flags, const wchar_t* const* items, std::size_t items_number,
+HostMessage make_message_box(far::FARMESSAGEFLAGS flags, const wchar_t* const* items, std::size_t items_number,
                             std::intptr_t buttons_number);
 
 }  // namespace farhost

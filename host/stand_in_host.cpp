@@ -218,7 +218,7 @@ void StandInHost::record(const char* service, std::intptr_t command, std::intptr
     calls_.push_back({service, command, param1});
 }
 
-std::vector<MessageBox> StandInHost::messages() const {
+std::vector<HostMessage> StandInHost::messages() const {
     std::lock_guard lock(mutex_);
     return messages_;
 }
@@ -256,7 +256,7 @@ std::intptr_t StandInHost::message(const GUID*, const GUID*, far::FARMESSAGEFLAG
                                    const wchar_t* const* items, std::size_t items_number,
                                    std::intptr_t buttons_number) {
     record("Message", static_cast<std::intptr_t>(flags), buttons_number);
-    MessageBox box = make_message_box(flags, items, items_number, buttons_number);
+    HostMessage box = make_message_box(flags, items, items_number, buttons_number);
     const std::intptr_t choice = frontend_.show_message(box);
     box.result = box.buttons.empty() ? -1 : choice;
     std::lock_guard lock(mutex_);

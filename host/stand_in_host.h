@@ -66,7 +66,7 @@ public:
     const HostOptions& options() const { return options_; }
 
     // What the plug-ins did, for tests.
-    std::vector<MessageBox> messages() const;
+    std::vector<HostMessage> messages() const;
     std::vector<ServiceCall> calls() const;
     std::vector<ProgressRecord> progress() const;
     bool quit_requested() const;
@@ -102,7 +102,7 @@ private:
     std::wstring load_error_;
 
     mutable std::mutex mutex_;  // guards what plug-in threads may touch below
-    std::vector<MessageBox> messages_;
+    std::vector<HostMessage> messages_;
     std::vector<ServiceCall> calls_;
     std::vector<ProgressRecord> progress_;
     ProgressRecord progress_now_;

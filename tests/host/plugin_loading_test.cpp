@@ -15,7 +15,7 @@ using namespace farhost;
 
 class NoUser final : public Frontend {
 public:
-    std::intptr_t show_message(const MessageBox&) override { return -1; }
+    std::intptr_t show_message(const HostMessage&) override { return -1; }
 };
 
 class PluginLoading : public ::testing::Test {
