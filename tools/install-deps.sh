@@ -14,3 +14,6 @@ if ((${#missing[@]})); then
   apt-get -o DPkg::Lock::Timeout=300 update -qq
   apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# Sources the Windows build compiles itself (kept in a cache outside the repository).
+"$(dirname "$0")/fetch-windows-sources.sh"

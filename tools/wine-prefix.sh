@@ -16,5 +16,5 @@ if [ ! -f "$WINEPREFIX/.tarvine-ready" ]; then
   touch "$WINEPREFIX/.tarvine-ready"
 fi
 # A persistent server makes each test run cost ~0.1 s; services start detached.
-wineserver -p 2>/dev/null || true
+wineserver -p </dev/null >/dev/null 2>&1 || true
 timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || true

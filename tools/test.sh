@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The whole test run: installs what it needs, builds both builds, checks the DLL's
+# exports, and runs every test (natively under ASan+UBSan, the Windows build under Wine).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(nproc)
+started=$SECONDS
+
+echo "== installing dependencies"
+bash tools/install-deps.sh
+
+echo "== native build (AddressSanitizer + UndefinedBehaviorSanitizer)"
+cmake -S . -B build/native -G Ninja -DTARVINE_SANITIZE=ON >/dev/null
+ninja -C build/native -j"$jobs"
+
+echo "== Windows build (mingw-w64)"
+cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
+ninja -C build/windows -j"$jobs"
+bash tools/check-exports.sh build/windows/plugin/Tarvine.dll
+
+echo "== native tests"
+ctest --test-dir build/native --output-on-failure -j"$jobs" --timeout 300
+
+echo "== Windows tests under Wine"
+export WINEPREFIX="$root/build/wineprefix"
+# The persistent Wine server must not outlive the run (it would hold CI's output open).
+trap 'WINEPREFIX="$WINEPREFIX" wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+bash tools/wine-prefix.sh
+ctest --test-dir build/windows --output-on-failure --timeout 900
+
+echo "== all tests passed in $((SECONDS - started)) s"
