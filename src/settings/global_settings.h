@@ -20,4 +20,16 @@ struct GlobalSettings {
 
 GlobalSettings& global_settings();
 
+class HostSettings;
+
+// Overlays the stored values on the fields (a missing or refused key leaves its field
+// as it is). Called once at start-up.
+void load_global_settings();
+
+// Writes every field; the password only in its protected form. Nothing is reported.
+void save_global_settings();
+
+// Writes "last_chk" from the field; whether the host accepted it.
+bool save_last_check(HostSettings& settings);
+
 }  // namespace tarvine

@@ -1,6 +1,8 @@
 // The six functions the host calls. Each is thin and hands over to the code that does
 // the work.
 #include "farapi/plugin_api.h"
+#include "settings/configure_dialog.h"
+#include "settings/global_settings.h"
 #include "shell/host_api.h"
 #include "shell/plugin_identity.h"
 
@@ -18,8 +20,9 @@ TARVINE_EXPORT void WINAPI GetGlobalInfoW(far::GlobalInfo* info) {
 
 TARVINE_EXPORT void WINAPI SetStartupInfoW(const far::PluginStartupInfo* startup) {
     copy_host_api(*startup);
-    // Still to come here: loading the global settings and, when the check period has
-    // passed, starting the background notifier.
+    load_global_settings();
+    // Still to come here: starting the background notifier when the check period has
+    // passed.
 }
 
 TARVINE_EXPORT void WINAPI GetPluginInfoW(far::PluginInfo* info) {
@@ -41,8 +44,8 @@ TARVINE_EXPORT HANDLE WINAPI OpenW(const far::OpenInfo*) {
 }
 
 TARVINE_EXPORT std::intptr_t WINAPI ConfigureW(const far::ConfigureInfo*) {
-    // Not built yet: will stop the notifier and run the configuration dialog, saving
-    // the global settings when the user accepts it.
+    // Still to come here: stopping the background notifier first.
+    if (configure_dialog()) save_global_settings();
     return 0;
 }
 

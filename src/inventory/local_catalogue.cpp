@@ -1,0 +1,48 @@
+#include "inventory/local_catalogue.h"
+
+#include "platform/file_read.h"
+#include "platform/path_text.h"
+#include "shell/host_api.h"
+#include "shell/text.h"
+
+namespace tarvine {
+
+std::wstring local_catalogue_path() {
+    const std::wstring module = module_name();
+    std::size_t folder_end = 0;
+    for (std::size_t i = module.size(); i > 0; --i) {
+        if (platform::is_folder_separator(module[i - 1])) {
+            folder_end = i;
+            break;
+        }
+    }
+    return module.substr(0, folder_end) + L"Tarvine.xml";
+}
+
+bool load_local_catalogue(TiXmlDocument& document) {
+    platform::FileReader file;
+    if (!file.open(local_catalogue_path())) return false;
+    std::uint64_t size = 0;
+    if (!file.size(size) || size == 0 || size > catalogue_size_limit) return false;
+    std::string bytes;
+    if (!file.read(static_cast<std::size_t>(size), bytes)) return false;
+    file.close();
+    // Handed over as a zero-terminated string: anything after a zero byte is ignored.
+    // Parse's result is no success flag; only Error() tells.
+    document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    return !document.Error();
+}
+
+std::optional<std::wstring> element_text(const TiXmlElement& element) {
+    const char* text = element.GetText();  // null for <a/>, <a></a> and whitespace only
+    if (!text) return std::nullopt;
+    return ansi_to_wide(text);
+}
+
+std::optional<std::wstring> child_text(const TiXmlElement& element, const char* name) {
+    const TiXmlElement* child = element.FirstChildElement(name);
+    if (!child) return std::nullopt;
+    return element_text(*child);
+}
+
+}  // namespace tarvine
