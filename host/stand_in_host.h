@@ -65,6 +65,10 @@ public:
     Frontend& frontend() { return frontend_; }
     const HostOptions& options() const { return options_; }
 
+    // The service table as `plugin` received it at start-up (tests hand it to plug-in
+    // code linked into the test program).
+    far::PluginStartupInfo startup_info_for(const Plugin& plugin) const { return startup_info(plugin); }
+
     // What the plug-ins did, for tests.
     std::vector<HostMessage> messages() const;
     std::vector<ServiceCall> calls() const;
