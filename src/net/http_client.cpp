@@ -1,0 +1,102 @@
+#include "net/http_client.h"
+
+#include "net/url.h"
+#include "platform/system_error.h"
+#include "settings/global_settings.h"
+#include "shell/error_text.h"
+
+namespace tarvine {
+
+HttpClient::~HttpClient() { close_handles(); }
+
+void HttpClient::close_handles() {
+    if (request) platform::http_close(request);
+    request = nullptr;
+    if (connection) platform::http_close(connection);
+    connection = nullptr;
+    if (session) platform::http_close(session);
+    session = nullptr;
+}
+
+// Handles stay open until the next fetch or destruction.
+bool HttpClient::fail(const wchar_t* text, std::uint32_t code) {
+    set_error(*this, text, code, platform::http_message_module());
+    return false;
+}
+
+bool HttpClient::fetch(const std::wstring& url, std::vector<char>& body) {
+    if (const auto cached = response_cache.find(url); cached != response_cache.end()) {
+        body = cached->second;
+        return true;
+    }
+    close_handles();
+    body.clear();
+
+    UrlParts parts;
+    if (!parse_url(url, parts)) {
+        set_error(*this, L"Invalid URL", 0);
+        return false;
+    }
+    // Any scheme but https is fetched as plain HTTP.
+    const bool secure = parts.scheme == L"https";
+
+    // Read at each fetch: only the configuration dialog changes them, never during a fetch.
+    const GlobalSettings& settings = global_settings();
+    const bool use_proxy = settings.use_proxy;
+
+    session = platform::http_open(L"FarTarvine", use_proxy ? &settings.proxy_server : nullptr);
+    if (!session) return fail(L"WinHttpOpen failed", platform::last_error());
+
+    connection = platform::http_connect(session, parts.host, parts.port);
+    if (!connection) return fail(L"WinHttpConnect failed", platform::last_error());
+
+    request = platform::http_open_request(connection, L"GET", parts.path + parts.file + parts.query, secure);
+    if (!request) return fail(L"WinHttpOpenRequest failed", platform::last_error());
+
+    if (use_proxy)
+        platform::http_set_proxy_credentials(
+            request, settings.proxy_use_ntlm ? platform::ProxyAuthScheme::ntlm : platform::ProxyAuthScheme::basic,
+            settings.proxy_user, settings.proxy_passw);
+
+    // An archive that came over plain HTTP after an https link could have been
+    // replaced on the way: such redirects are refused.
+    platform::http_refuse_https_to_http_redirects(request);
+
+    if (!platform::http_add_request_headers(request, L"Content-Length: 0\n"))
+        return fail(L"WinHttpAddRequestHeaders failed", platform::last_error());
+    if (!platform::http_send_request(request)) return fail(L"WinHttpSendRequest failed", platform::last_error());
+    if (!platform::http_receive_response(request))
+        return fail(L"WinHttpReceiveResponse failed", platform::last_error());
+
+    // A status that cannot be read counts as 200.
+    std::uint32_t status = 0;
+    if (platform::http_query_status_code(request, status) && status != 200) {
+        set_error(*this, (L"Bad response (" + status_text(status) + L")").c_str(), 0);
+        return false;
+    }
+
+    for (;;) {
+        std::uint32_t available = 0;
+        if (!platform::http_query_data_available(request, available))
+            return fail(L"WinHttpQueryDataAvailable failed", platform::last_error());
+        if (available == 0) break;
+        const std::size_t old_size = body.size();
+        body.resize(old_size + available);
+        std::uint32_t read = 0;
+        if (!platform::http_read_data(request, body.data() + old_size, available, read))
+            return fail(L"WinHttpReadData failed", platform::last_error());
+        // A short read must not leave unread space in the body.
+        body.resize(old_size + read);
+        if (read == 0) break;
+    }
+    if (body.empty()) {
+        set_error(*this, L"Empty response from server", 0);
+        return false;
+    }
+
+    close_handles();
+    response_cache.emplace(url, body);
+    return true;
+}
+
+}  // namespace tarvine

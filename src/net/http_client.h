@@ -1,0 +1,41 @@
+// Fetches the whole body of one URL with a single GET, directly or through the proxy
+// of the global settings, and keeps every body it fetched for the rest of its life.
+// One client, one thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/http_transport.h"
+
+namespace tarvine {
+
+class HttpClient {
+public:
+    std::wstring error_text;
+
+    HttpClient() = default;
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // True with the (never empty) body; false with error_text describing why. A URL
+    // fetched before comes from the cache without any request.
+    bool fetch(const std::wstring& url, std::vector<char>& body);
+
+    // "404 Object not found"; the number alone for codes without a text.
+    static std::wstring status_text(std::uint32_t code);
+
+private:
+    bool fail(const wchar_t* text, std::uint32_t code);
+    void close_handles();
+
+    platform::HttpSession* session = nullptr;
+    platform::HttpConnection* connection = nullptr;
+    platform::HttpRequest* request = nullptr;
+    std::map<std::wstring, std::vector<char>> response_cache;
+};
+
+}  // namespace tarvine
