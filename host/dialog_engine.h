@@ -1,9 +1,14 @@
 // The host's dialogs: keeps the items of each dialog, answers the DM_ messages, sends
-// the DN_ events to the plug-in's procedure and does the default handling.
+// the DN_ events to the plug-in's procedure and does the default handling of what
+// the user does (keys and clicks, supplied by the front end).
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 
+#include "dialog.h"
+#include "dialog_input.h"
 #include "farapi/plugin_api.h"
 
 namespace farhost {
@@ -20,6 +25,7 @@ public:
     // The console the dialogs are centred in.
     void set_console_size(int width, int height);
 
+    // The services. init returns the invalid-handle value when the items are unusable.
     HANDLE init(const GUID* plugin, const GUID* id, std::intptr_t x1, std::intptr_t y1, std::intptr_t x2,
                 std::intptr_t y2, const wchar_t* help_topic, const far::FarDialogItem* items, std::size_t count,
                 far::FARDIALOGFLAGS flags, far::FARWINDOWPROC proc, void* param);
@@ -28,8 +34,39 @@ public:
     std::intptr_t send_message(HANDLE dialog, std::intptr_t msg, std::intptr_t param1, void* param2);
     std::intptr_t default_proc(HANDLE dialog, std::intptr_t msg, std::intptr_t param1, void* param2);
 
+    // The dialog behind a handle, null when it is not one of ours (or freed).
+    const Dialog* find(HANDLE dialog) const;
+
+    // One thing the user does, handled as while the dialog runs. Front ends and tests
+    // of a dialog that is not running use it directly.
+    void user_input(HANDLE dialog, const DialogInput& input);
+
 private:
+    Dialog* lookup(HANDLE dialog) const;
+    std::intptr_t call_proc(Dialog& d, std::intptr_t msg, std::intptr_t param1, void* param2);
+    std::intptr_t message(Dialog& d, std::intptr_t msg, std::intptr_t param1, void* param2);
+
+    // Closing, after the procedure allowed it with DN_CLOSE; returns that answer.
+    std::intptr_t try_close(Dialog& d, std::intptr_t exit_code);
+    void set_focus(Dialog& d, std::intptr_t index);
+    void move_focus(Dialog& d, int step);
+
+    // Default handling (dialog_user_input.cpp).
+    void handle_key(Dialog& d, const KeyPress& key);
+    void handle_click(Dialog& d, std::intptr_t index, std::intptr_t line);
+    bool handle_drop_down_key(Dialog& d, DialogItem& item, const KeyPress& key);
+    bool handle_list_key(Dialog& d, std::intptr_t index, const KeyPress& key);
+    bool handle_edit_key(Dialog& d, DialogItem& item, const KeyPress& key);
+    void press_enter(Dialog& d);
+    // A button, check box or radio button activated (Space, Enter or a click).
+    std::intptr_t activate(Dialog& d, std::intptr_t index);
+    void move_list_cursor(Dialog& d, std::intptr_t index, std::intptr_t pos);
+    void choose_combo_entry(Dialog& d, std::intptr_t index, std::intptr_t pos);
+
     Frontend& frontend_;
+    int console_width_ = 80;
+    int console_height_ = 25;
+    std::map<const void*, std::unique_ptr<Dialog>> dialogs_;
 };
 
 }  // namespace farhost
