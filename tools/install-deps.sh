@@ -17,3 +17,6 @@ fi
 
 # Sources the Windows build compiles itself (kept in a cache outside the repository).
 "$(dirname "$0")/fetch-windows-sources.sh"
+
+# Boost.Regex headers for both builds (unpacked into the same cache, not installed).
+"$(dirname "$0")/fetch-boost-headers.sh"
