@@ -29,6 +29,15 @@ std::string pattern(std::size_t offset, std::size_t length) {
     return bytes;
 }
 
+// The same into a buffer kept per thread: large bodies are served without allocating
+// for every piece (which would cost the benchmark more than the transfer).
+const std::string& pattern_piece(std::size_t offset, std::size_t length) {
+    thread_local std::string buffer;
+    buffer.resize(length);
+    for (std::size_t i = 0; i < length; ++i) buffer[i] = pattern_byte(offset + i);
+    return buffer;
+}
+
 void add_routes(httplib::Server& server, WebServer::State& state) {
     server.set_pre_routing_handler([&state](const httplib::Request& request, httplib::Response&) {
         std::lock_guard lock(state.mutex);
@@ -39,7 +48,8 @@ void add_routes(httplib::Server& server, WebServer::State& state) {
         const std::size_t size = std::stoull(request.matches[1]);
         response.set_content_provider(size, "application/octet-stream",
                                       [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                          const std::string piece = pattern(offset, std::min<std::size_t>(length, 1 << 20));
+                                          const std::string& piece =
+                                              pattern_piece(offset, std::min<std::size_t>(length, 1 << 20));
                                           return sink.write(piece.data(), piece.size());
                                       });
     });
