@@ -114,6 +114,7 @@ std::intptr_t DialogEngine::run(HANDLE handle) {
     frontend_.dialog_opened(*d);
     while (!d->closing) {
         const DialogInput input = frontend_.next_dialog_input(*d);
+        if (d->closing) break;  // closed meanwhile (a message sent while the front end waited)
         if (input.kind == DialogInput::Kind::gone) {
             // Nobody will answer: the procedure hears of it, but cannot keep the dialog.
             call_proc(*d, far::DN_CLOSE, -1, nullptr);

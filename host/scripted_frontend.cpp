@@ -161,6 +161,7 @@ DialogInput ScriptedFrontend::next_dialog_input(const Dialog& dialog) {
         switch (step.kind) {
             case Step::Kind::callback:
                 step.callback(UserView{&dialog, nullptr});
+                if (dialog.closing) return DialogInput::none();  // the callback closed it
                 break;
             case Step::Kind::key:
                 return DialogInput::press(step.key);
