@@ -75,6 +75,12 @@ protected:
 };
 
 TEST_F(SettingsService, ValuesAndSubkeysPersistInTheProfileDatabase) {
+    const auto probe = platform::to_native_path(testing_paths::make_temp_folder("sqlite-probe")) / "probe.db";
+    const bool has_database = make_sqlite_settings_store(probe.string()) != nullptr;
+    std::error_code ignored;
+    std::filesystem::remove_all(probe.parent_path(), ignored);
+    if (!has_database) GTEST_SKIP() << "this build of the host keeps settings in memory";
+
     const std::vector<std::uint8_t> blob = {0, 1, 2, 0xFF, 0};
     {
         StandInHost host(user, {profile});
