@@ -1,9 +1,12 @@
-// The update dialog's list lines and header: fixed columns whatever the texts.
+// The update dialog's list lines and header: fixed columns whatever the texts, and
+// the header and page buttons following the entry in a dialog of the stand-in host.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "sources/version_numbers.h"
+#include "support/core_in_host.h"
 #include "ui/list_lines.h"
 
 namespace {
@@ -88,6 +91,71 @@ TEST(ListLines, HeaderIsCentredIn50Units) {
             EXPECT_EQ(header.find_first_not_of(L' ', c.leading_spaces + c.title_length), std::wstring::npos);
         }
     }
+}
+
+// ---- The header in a dialog of the stand-in host ----------------------------------------
+
+// Items 0 to 10 laid out as the update dialog numbers them; only 3, 6 and 7 matter.
+std::vector<far::FarDialogItem> update_dialog_items() {
+    std::vector<far::FarDialogItem> items(11);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i].Type = far::DI_TEXT;
+        items[i].X1 = 5;
+        items[i].Y1 = static_cast<std::intptr_t>(i) + 1;
+        items[i].X2 = 60;
+        items[i].Y2 = items[i].Y1;
+    }
+    items[0].Type = far::DI_DOUBLEBOX;
+    items[0].X1 = 3;
+    items[0].Y1 = 1;
+    items[0].X2 = 70;
+    items[0].Y2 = 14;
+    for (std::size_t button : {6u, 7u, 9u, 10u}) items[button].Type = far::DI_BUTTON;
+    items[6].Data = L"Home page";
+    items[7].Data = L"Change log";
+    return items;
+}
+
+TEST(ListLinesHeader, RefreshHeaderNamesTheEntryAndEnablesItsPageButtons) {
+    testing_host::CoreInHost core("header");
+    tarvine::PluginInventory inventory;
+    PluginEntry host(tarvine::zero_guid);
+    host.title = L"Far Manager";
+    host.home_page_url = L"https://home.example/";
+    host.changelog_url = L"https://home.example/changes";
+    inventory.push_back(host);
+    PluginEntry bare = entry(std::wstring(60, L'x'), {1, 0, 0, 0});  // no pages, title too long
+    inventory.push_back(bare);
+    PluginEntry half = entry(L"Half", {1, 0, 0, 0});
+    half.changelog_url = L"https://half.example/changes";
+    inventory.push_back(half);
+
+    const auto items = update_dialog_items();
+    const auto& api = tarvine::host_api().info;
+    HANDLE dialog = api.DialogInit(&tarvine::plugin_guid, &tarvine::plugin_guid, -1, -1, 74, 16, nullptr,
+                                   items.data(), items.size(), 0, far::FDLG_NONE, nullptr, nullptr);
+    ASSERT_NE(dialog, far::invalid_handle());
+    const farhost::Dialog* shown = core.host().dialogs().find(dialog);
+    ASSERT_NE(shown, nullptr);
+    auto header = [&] { return shown->items[tarvine::update_dialog_item::header].text; };
+    auto enabled = [&](std::intptr_t item) { return !shown->items[static_cast<std::size_t>(item)].disabled(); };
+
+    tarvine::refresh_header(dialog, inventory, 0);
+    EXPECT_EQ(header(), tarvine::header_text(L"Far Manager"));
+    EXPECT_TRUE(enabled(tarvine::update_dialog_item::home_page));
+    EXPECT_TRUE(enabled(tarvine::update_dialog_item::changelog));
+
+    tarvine::refresh_header(dialog, inventory, 1);
+    EXPECT_EQ(header(), std::wstring(47, L'x') + L"...");
+    EXPECT_FALSE(enabled(tarvine::update_dialog_item::home_page));
+    EXPECT_FALSE(enabled(tarvine::update_dialog_item::changelog));
+
+    tarvine::refresh_header(dialog, inventory, 2);
+    EXPECT_EQ(header(), spaces(23) + L"Half" + spaces(23));
+    EXPECT_FALSE(enabled(tarvine::update_dialog_item::home_page));
+    EXPECT_TRUE(enabled(tarvine::update_dialog_item::changelog));
+
+    api.DialogFree(dialog);
 }
 
 }  // namespace
