@@ -20,7 +20,7 @@ namespace {
 
 class PasswordProtection : public ::testing::Test {
 protected:
-    PasswordProtection() : folder(testing_paths::make_temp_folder("protection")), config(folder) {}
+    PasswordProtection() : folder(testing_paths::make_temp_folder(testing_host::unique_tag("protection"))), config(folder) {}
     ~PasswordProtection() override {
         std::error_code ignored;
         std::filesystem::remove_all(platform::to_native_path(folder), ignored);
@@ -95,7 +95,7 @@ TEST_F(PasswordProtection, TheKeyIsMadeOnFirstUseReadableOnlyByTheUser) {
 TEST_F(PasswordProtection, AnotherUsersKeyCannotReadIt) {
     const auto sealed = tarvine::protect_password(L"secret");
     ASSERT_TRUE(sealed);
-    const std::wstring other = testing_paths::make_temp_folder("protection-other");
+    const std::wstring other = testing_paths::make_temp_folder(testing_host::unique_tag("protection-other"));
     {
         testing_host::ScopedConfigFolder other_user(other);
         EXPECT_FALSE(tarvine::unprotect_password(*sealed));

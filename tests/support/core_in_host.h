@@ -5,9 +5,12 @@
 // moved to a test's own folder.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +22,16 @@
 #include "support/test_paths.h"
 
 namespace testing_host {
+
+// A tag no other test process uses at the same time: ctest runs test cases in
+// parallel processes, each counting its temporary folders from 0.
+inline std::string unique_tag(const std::string& tag) {
+    std::random_device random;
+    const std::uint64_t id = (std::uint64_t{random()} << 32) ^ random();
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(id));
+    return tag + "-" + hex;
+}
 
 // A front end whose user never answers.
 class NoUser final : public farhost::Frontend {
@@ -57,7 +70,7 @@ class CoreInHost {
 public:
     explicit CoreInHost(const std::string& tag, farhost::Frontend* frontend = nullptr,
                         far::VersionInfo host_version = farhost::HostOptions{}.version)
-        : folder_(testing_paths::make_temp_folder(tag)),
+        : folder_(testing_paths::make_temp_folder(unique_tag(tag))),
           config_(folder_ + separator() + L"config"),
           host_(frontend ? *frontend : user_, options_for(folder_, host_version)) {
         tarvine::global_settings() = {};
