@@ -17,9 +17,15 @@ apt_opts=(-o "Dir::Etc::sourcelist=$apt_state/src.sources" -o Dir::Etc::sourcepa
           -o "Dir::State::Lists=$apt_state/lists" -o DPkg::Lock::Timeout=300)
 lists_ready=0
 
+# apt downloads as its own unprivileged user when it may write where it downloads to.
+give_to_apt() {
+  if [[ $(id -u) == 0 ]] && id _apt >/dev/null 2>&1; then chown _apt "$@"; fi
+}
+
 prepare_lists() {
   ((lists_ready)) && return 0
   mkdir -p "$apt_state/lists/partial"
+  give_to_apt "$apt_state/lists/partial"
   cat >"$apt_state/src.sources" <<'EOF'
 Types: deb-src
 URIs: http://deb.debian.org/debian
@@ -69,8 +75,9 @@ fetch_source() {
 unpack_source() {
   local src=$1 version=$2 marker=$3 work=$4
   mkdir -p "$work/get"
+  give_to_apt "$work/get"
   if [[ -z $version ]] || ! (cd "$work/get" && apt-get "${apt_opts[@]}" source -qq "$src=$version" >/dev/null); then
-    rm -rf "$work/get" && mkdir -p "$work/get"
+    rm -rf "$work/get" && mkdir -p "$work/get" && give_to_apt "$work/get"
     (cd "$work/get" && apt-get "${apt_opts[@]}" source -qq "$src" >/dev/null) || return 1
     version=$(cd "$work/get" && ls -- *.dsc | sed -n "s/^${src}_\(.*\)\.dsc$/\1/p" | head -n1)
   fi
