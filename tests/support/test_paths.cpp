@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <random>
+#include <string>
 
 #include "platform/native_path.h"
 
@@ -22,9 +24,12 @@ std::wstring test_plugin(const std::string& name) {
 }
 
 std::wstring make_temp_folder(const std::string& tag) {
+    // CTest runs test cases in parallel processes: a random part per process keeps
+    // their folders apart.
+    static const std::string process_part = std::to_string(std::random_device{}());
     static std::atomic<int> counter{0};
     const auto folder = std::filesystem::temp_directory_path() /
-                        ("tarvine-test-" + tag + "-" + std::to_string(counter++));
+                        ("tarvine-test-" + tag + "-" + process_part + "-" + std::to_string(counter++));
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     std::filesystem::create_directories(folder);
