@@ -7,6 +7,10 @@
 
 namespace tarvine {
 
+namespace {
+constexpr std::uint32_t not_enough_memory = 8;  // ERROR_NOT_ENOUGH_MEMORY
+}
+
 HttpClient::~HttpClient() { close_handles(); }
 
 void HttpClient::close_handles() {
@@ -81,6 +85,7 @@ bool HttpClient::fetch(const std::wstring& url, std::vector<char>& body) {
             return fail(L"WinHttpQueryDataAvailable failed", platform::last_error());
         if (available == 0) break;
         const std::size_t old_size = body.size();
+        if (available > max_body_size - old_size) return fail(L"WinHttpReadData failed", not_enough_memory);
         body.resize(old_size + available);
         std::uint32_t read = 0;
         if (!platform::http_read_data(request, body.data() + old_size, available, read))

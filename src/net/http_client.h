@@ -28,6 +28,10 @@ public:
     // "404 Object not found"; the number alone for codes without a text.
     static std::wstring status_text(std::uint32_t code);
 
+    // A body larger than this fails as a read without memory, instead of exhausting the
+    // host's memory when a server sends without end. Far archives are a few megabytes.
+    std::size_t max_body_size = std::size_t{1} << 30;
+
 private:
     bool fail(const wchar_t* text, std::uint32_t code);
     void close_handles();

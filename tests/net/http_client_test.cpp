@@ -69,6 +69,19 @@ TEST_F(HttpClientServed, BodiesArriveWholeWhateverThePieces) {
     }
 }
 
+TEST_F(HttpClientServed, BodyBeyondTheLimitFailsInsteadOfExhaustingMemory) {
+    HttpClient client;
+    client.max_body_size = 100000;
+    std::vector<char> body;
+    for (const std::string route : {"/bytes/", "/chunked/"}) {
+        EXPECT_FALSE(client.fetch(server.url(route + "3000001"), body)) << route;
+        EXPECT_EQ(client.error_text.rfind(L"WinHttpReadData failed\n[0x00000008]", 0), 0u)
+            << testing::PrintToString(client.error_text);
+        EXPECT_TRUE(client.fetch(server.url(route + "100000"), body)) << route;
+        EXPECT_EQ(body.size(), 100000u);
+    }
+}
+
 TEST_F(HttpClientServed, SlowAnswerIsAwaited) {
     HttpClient client;
     std::vector<char> body;
