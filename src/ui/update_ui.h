@@ -1,0 +1,67 @@
+// What the user works in after opening the plug-in: the inventory shown by the update
+// dialog, and the check run that finds newer versions for the marked entries.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "inventory/plugin_entry.h"
+#include "sources/check_context.h"
+
+namespace tarvine {
+
+struct UpdateItem {
+    UpdateItem(std::int64_t position, PluginEntry& checked) : index(position), entry(checked) {}
+
+    std::int64_t index;         // position in the inventory and in the dialog's list
+    PluginEntry& entry;         // not owned; the check writes its results through it
+    bool ok = true;             // cleared when the check fails (not when it was cancelled)
+    bool has_update = false;
+    std::wstring failure_message[2];  // title and text lines, shown after the run
+};
+
+struct UpdateEvent {
+    enum Kind : std::uint8_t { item_started = 1, item_finished = 2, all_done = 3 };
+
+    std::shared_ptr<UpdateItem> item;  // empty for all_done
+    Kind kind;
+};
+
+// One check run, shared by the main thread, the worker and the check tasks.
+struct UpdaterState {
+    std::vector<std::shared_ptr<UpdateItem>> items;  // filled before the worker starts
+    std::mutex lock;                                 // guards `events` only
+    std::condition_variable event_posted;            // wakes the main thread
+    std::atomic<bool> cancel{false};
+    std::deque<std::shared_ptr<UpdateEvent>> events;
+
+    void post(std::shared_ptr<UpdateItem> item, UpdateEvent::Kind kind);
+};
+
+class update_ui {
+public:
+    explicit update_ui(PluginInventory& inventory) : entries(inventory) {}
+
+    // Checks the entries marked in the dialog's list, on the host's main thread, and
+    // returns when all of them have been dealt with.
+    void run_check();
+
+    // The worker thread's body: every item's check task, then all_done.
+    void check_worker(std::shared_ptr<UpdaterState> state);
+
+    // One check task.
+    void check_item(UpdaterState& state, const std::shared_ptr<UpdateItem>& item);
+
+    PluginInventory& entries;
+    HANDLE dialog = nullptr;
+    // Where the official sources are; tests point them at loopback servers.
+    SourceAddresses addresses = SourceAddresses::official();
+};
+
+}  // namespace tarvine
