@@ -65,7 +65,7 @@ std::string uid_number(std::uint32_t n) {
 class CheckRun : public testing::Test {
 protected:
     void SetUp() override {
-        if (!server.start()) GTEST_SKIP() << "no loopback test server in this build";
+        server_up = server.start();
         ui.addresses = {server.base(), server.base()};
         running_ui = &ui;
     }
@@ -138,6 +138,7 @@ protected:
     }
 
     testcatalogue::CatalogueServer server;
+    bool server_up = false;
     ScriptedFrontend user;
     testing_host::CoreInHost core{"check-run", &user};
     PluginInventory inventory;
@@ -147,6 +148,7 @@ protected:
 std::size_t full_blocks(const std::wstring& bar) { return static_cast<std::size_t>(std::count(bar.begin(), bar.end(), L'\u2588')); }
 
 TEST_F(CheckRun, MarkedLinesAreCheckedRewrittenAndMarkedByTheUpdateRule) {
+    if (!server_up) GTEST_SKIP() << "no loopback test server in this build";
     server.set_answer(uid_number(1), testcatalogue::catalogue_answer({{"16", "41", "1", "5", "0", "0"}}));
     server.set_page("/nothing.html", "no versions here");
     catalogued(1, L"Alpha");
@@ -197,6 +199,7 @@ TEST_F(CheckRun, MarkedLinesAreCheckedRewrittenAndMarkedByTheUpdateRule) {
 }
 
 TEST_F(CheckRun, FailedChecksWarnOncePerItemInListOrder) {
+    if (!server_up) GTEST_SKIP() << "no loopback test server in this build";
     server.set_page("/found.html", "v0.9.zip");  // older than installed: no update
     custom(1, L"First failing", "/missing-1.html");
     custom(2, L"Works", "/found.html");
@@ -241,6 +244,7 @@ TEST_F(CheckRun, NoMarkedLineChecksNothingAndShowsNothing) {
 }
 
 TEST_F(CheckRun, EntriesAreCheckedAtTheSameTime) {
+    if (!server_up) GTEST_SKIP() << "no loopback test server in this build";
     server.set_latency(std::chrono::milliseconds(300));
     for (std::uint32_t n = 0; n < 4; ++n) {
         server.set_page("/p" + std::to_string(n) + ".html", "v2." + std::to_string(n) + ".zip");
@@ -280,6 +284,7 @@ private:
 };
 
 TEST_F(CheckRun, EscDuringTheFirstAnnouncementCancelsTheTasksNotYetChecking) {
+    if (!server_up) GTEST_SKIP() << "no loopback test server in this build";
     // An arrow key (an escape sequence) and a letter are dropped; the lone ESC cancels.
     TypedInput typed("\x1b[Ax\x1b");
     server.set_latency(std::chrono::milliseconds(300));
