@@ -14,6 +14,10 @@ echo "== native build (AddressSanitizer + UndefinedBehaviorSanitizer)"
 cmake -S . -B build/native -G Ninja -DTARVINE_SANITIZE=ON >/dev/null
 ninja -C build/native -j"$jobs"
 
+echo "== ThreadSanitizer build of the check engine's tests"
+cmake -S . -B build/tsan -G Ninja -DTARVINE_TSAN=ON >/dev/null
+ninja -C build/tsan -j"$jobs" tests_ui
+
 echo "== Windows build (mingw-w64)"
 cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
 ninja -C build/windows -j"$jobs"
@@ -21,6 +25,9 @@ bash tools/check-exports.sh build/windows/plugin/Tarvine.dll
 
 echo "== native tests"
 ctest --test-dir build/native --output-on-failure -j"$jobs" --timeout 300
+
+echo "== check engine tests under ThreadSanitizer"
+ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 300 -L '^tests_ui$'
 
 echo "== Windows tests under Wine"
 export WINEPREFIX="$root/build/wineprefix"
