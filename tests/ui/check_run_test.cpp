@@ -12,15 +12,12 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include "scripted_frontend.h"
 #include "shell/host_api.h"
 #include "shell/plugin_identity.h"
 #include "support/catalogue/catalogue_server.h"
 #include "support/core_in_host.h"
+#include "support/typed_input.h"
 #include "ui/list_lines.h"
 #include "ui/update_ui.h"
 
@@ -260,34 +257,12 @@ TEST_F(CheckRun, EntriesAreCheckedAtTheSameTime) {
 }
 
 #ifndef _WIN32
-// Standard input replaced by a pipe holding what the user typed.
-class TypedInput {
-public:
-    explicit TypedInput(const std::string& keys) {
-        int ends[2];
-        if (pipe(ends) != 0) return;
-        saved_ = dup(STDIN_FILENO);
-        dup2(ends[0], STDIN_FILENO);
-        close(ends[0]);
-        if (write(ends[1], keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) ADD_FAILURE();
-        close(ends[1]);
-    }
-    ~TypedInput() {
-        if (saved_ >= 0) {
-            dup2(saved_, STDIN_FILENO);
-            close(saved_);
-        }
-    }
-
-private:
-    int saved_ = -1;
-};
-
 TEST_F(CheckRun, EscDuringTheFirstAnnouncementCancelsTheTasksNotYetChecking) {
     if (!server_up) GTEST_SKIP() << "no loopback test server in this build";
     // An arrow key (an escape sequence) and a letter are dropped; the lone ESC cancels.
-    TypedInput typed("\x1b[Ax\x1b");
-    server.set_latency(std::chrono::milliseconds(300));
+    testing_host::TypedInput typed("\x1b[Ax\x1b");
+    ASSERT_TRUE(typed.ok());
+    server.set_latency(std::chrono::milliseconds(500));
     const std::size_t count = 8;
     for (std::uint32_t n = 0; n < count; ++n) {
         server.set_page("/p" + std::to_string(n) + ".html", "v9.0.zip");
@@ -299,9 +274,9 @@ TEST_F(CheckRun, EscDuringTheFirstAnnouncementCancelsTheTasksNotYetChecking) {
     std::vector<farhost::ListLine> lines;
     run(std::vector<bool>(count, true), [&](const UserView& view) { lines = view.item(update_dialog_item::list).lines; });
 
-    // Only tasks already checking when the Esc was seen asked their page.
+    // Only tasks already checking when the Esc was seen asked their page (none, when
+    // the Esc was seen before the first task looked at the flag).
     const std::size_t asked = server.targets().size();
-    EXPECT_GE(asked, 1u);
     EXPECT_LT(asked, count);
     ASSERT_EQ(lines.size(), count);
     std::size_t rewritten = 0;

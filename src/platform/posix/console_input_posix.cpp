@@ -35,10 +35,10 @@ bool esc_key_pressed() {
             while (read_byte(next) && !(next >= '@' && next <= '~')) {
             }
             have = read_byte(byte);
+        } else if (next == escape) {
+            return true;  // Esc pressed twice: the first one counts, the second stays read
         } else {
-            // ESC and a key is Alt with that key; ESC ESC is looked at again.
-            byte = next;
-            have = next == escape || read_byte(byte);
+            have = read_byte(byte);  // ESC and a key is Alt with that key
         }
     }
     return false;
