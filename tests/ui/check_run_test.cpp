@@ -88,7 +88,7 @@ protected:
     // Opens the dialog with the entries (marked as `marks` says), clicks the check
     // button, lets `after` look at the dialog, and closes it.
     void run(const std::vector<bool>& marks, const std::function<void(const UserView&)>& after,
-             int warnings_to_answer = 0) {
+             int warnings_to_answer = 0, int clicks = 1) {
         std::vector<std::wstring> texts;
         for (const PluginEntry& entry : inventory) texts.push_back(format_line(entry));
         std::vector<far::FarListItem> lines(inventory.size());
@@ -113,8 +113,10 @@ protected:
         };
         items[1].ListItems = &list;
 
-        user.click(update_dialog_item::check);
-        for (int i = 0; i < warnings_to_answer; ++i) user.answer(0);
+        for (int click = 0; click < clicks; ++click) {
+            user.click(update_dialog_item::check);
+            for (int i = 0; i < warnings_to_answer; ++i) user.answer(0);
+        }
         user.then(after).esc();
 
         const far::PluginStartupInfo& host = host_api().info;
@@ -189,10 +191,33 @@ TEST_F(CheckRun, MarkedLinesAreCheckedRewrittenAndMarkedByTheUpdateRule) {
     EXPECT_EQ(check_button.text, L"[ " + std::wstring(get_msg(8)) + L" ]");
     EXPECT_EQ(install_button.text, L"{ " + std::wstring(get_msg(9)) + L" }");
 
-    // The taskbar: indeterminate during the run, nothing at its end.
+    // The taskbar: indeterminate during the run, 0 % then 50 %, nothing at its end.
     const auto states = core.host().progress();
     ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front().state, far::TBPS_INDETERMINATE);
+    std::vector<std::uint64_t> percents;
+    for (const auto& state : states)
+        if (state.total == 100 && (percents.empty() || percents.back() != state.completed)) percents.push_back(state.completed);
+    EXPECT_EQ(percents, (std::vector<std::uint64_t>{0, 50}));
     EXPECT_EQ(states.back().state, far::TBPS_NOPROGRESS);
+}
+
+TEST_F(CheckRun, ASecondRunChecksAgainAndKeepsTheSwappedButtons) {
+    if (!server_up) GTEST_SKIP() << "no loopback test server in this build";
+    server.set_answer(uid_number(1), testcatalogue::catalogue_answer({{"16", "41", "1", "5", "0", "0"}}));
+    catalogued(1, L"Alpha");
+    farhost::DialogItem check_button, install_button;
+    run({true},
+        [&](const UserView& view) {
+            check_button = view.item(update_dialog_item::check);
+            install_button = view.item(update_dialog_item::install);
+        },
+        0, 2);
+    EXPECT_EQ(server.commands().size(), 2u);  // each run's task has its own client, no cache
+    EXPECT_FALSE(check_button.has(far::DIF_DEFAULTBUTTON));
+    EXPECT_EQ(check_button.text, L"[ " + std::wstring(get_msg(8)) + L" ]");
+    EXPECT_EQ(install_button.text, L"{ " + std::wstring(get_msg(9)) + L" }");
+    EXPECT_EQ(boxes(false).size(), 2u);  // one progress box per run
 }
 
 TEST_F(CheckRun, FailedChecksWarnOncePerItemInListOrder) {
