@@ -93,3 +93,7 @@ unpack_source() {
 
 # TinyXML: the four .cpp files are compiled into the Windows build (cmake/deps/tinyxml.cmake).
 fetch_source tinyxml libtinyxml-dev tinyxml.cpp
+
+# cpp-httplib in its upstream header-only form: the loopback catalogue service and pages
+# of the Windows tests (cmake/deps/cpp_httplib_windows.cmake, tests/support/catalogue).
+fetch_source cpp-httplib libcpp-httplib-dev httplib.h

@@ -5,7 +5,7 @@
 //   GET /download.php?fid=N                      "archive N"
 // and serves any other target set with set_page() (the host's download page lives at
 // /download.php?p=64). Latency can be added to every request or to one target.
-// Not available in the Windows build (start() is false there; the tests skip).
+// In a Windows build without cpp-httplib start() is false and the tests skip.
 #pragma once
 
 #include <chrono>

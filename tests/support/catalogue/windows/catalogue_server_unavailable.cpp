@@ -1,5 +1,6 @@
-// The loopback servers need cpp-httplib, which the Windows build does not have: start()
-// fails and the tests that need a server skip.
+// Without cpp-httplib's source the Windows build has no loopback servers: start()
+// fails and the tests that need a server skip. Used only when the header-only source
+// is missing from the cache (cmake/deps/cpp_httplib_windows.cmake).
 #include "support/catalogue/catalogue_server.h"
 
 namespace testcatalogue {
