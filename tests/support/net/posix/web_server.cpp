@@ -145,7 +145,11 @@ bool WebServer::start(std::uint16_t port) {
         s.port = port;
     }
     s.thread = std::thread([server = s.server.get()] { server->listen_after_bind(); });
-    return true;
+    // stop() only reaches a server that is already listening: wait (bounded) for that,
+    // so a test that stops at once cannot leave the listener running forever.
+    for (int i = 0; i < 500 && !s.server->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return s.server->is_running();
 }
 
 void WebServer::stop() {
