@@ -27,7 +27,8 @@ echo "== native tests"
 ctest --test-dir build/native --output-on-failure -j"$jobs" --timeout 300
 
 echo "== check engine tests under ThreadSanitizer"
-ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 300 -L '^tests_ui$'
+TSAN_OPTIONS="suppressions=$root/tools/tsan.supp halt_on_error=1" \
+  ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 300 -L '^tests_ui$'
 
 echo "== Windows tests under Wine"
 export WINEPREFIX="$root/build/wineprefix"
