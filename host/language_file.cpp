@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/native_path.h"
-#include "utf8.h"
+#include "platform/utf8.h"
 
 namespace farhost {
 
@@ -37,7 +37,7 @@ LanguageFile parse_language_file(const std::string& utf8_text) {
         if (first && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
         first = false;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        const std::wstring line = from_utf8(raw);
+        const std::wstring line = platform::from_utf8(raw);
         const std::size_t start = line.find_first_not_of(L" \t");
         if (start == std::wstring::npos) continue;
         if (line.compare(start, 10, L".Language=") == 0) {

@@ -8,7 +8,7 @@
 #include "frontend.h"
 #include "host_main.h"
 #include "stand_in_host.h"
-#include "utf8.h"
+#include "platform/utf8.h"
 
 namespace farhost {
 
@@ -16,7 +16,7 @@ namespace {
 
 // Output as UTF-8 bytes: console APIs fail when the output is redirected to a file.
 void print(const std::wstring& line) {
-    const std::string bytes = to_utf8(line + L"\n");
+    const std::string bytes = platform::to_utf8(line + L"\n");
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fflush(stdout);
 }

@@ -1,7 +1,6 @@
 #include <map>
 
 #include "settings_store.h"
-#include "utf8.h"
 
 namespace farhost {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "settings_store.h"
-#include "utf8.h"
+#include "platform/utf8.h"
 
 namespace farhost {
 
@@ -40,7 +40,7 @@ private:
 
 // Names are stored case-folded (ASCII), so lookups ignore case as the real host's do.
 std::string folded_utf8(std::wstring_view name) {
-    std::string text = to_utf8(name);
+    std::string text = platform::to_utf8(name);
     for (auto& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
@@ -91,7 +91,7 @@ public:
         q.bind(1, key).bind(2, folded_utf8(name)).bind(3, static_cast<std::int64_t>(value.type));
         q.bind(4, static_cast<std::int64_t>(value.number));
         if (value.type == far::FST_STRING) {
-            const std::string text = to_utf8(value.text);
+            const std::string text = platform::to_utf8(value.text);
             q.bind_blob(5, text.data(), text.size());
         } else {
             q.bind_blob(5, value.data.data(), value.data.size());
@@ -108,7 +108,7 @@ public:
         value.number = static_cast<std::uint64_t>(q.integer(1));
         const std::string bytes = q.text(2);
         if (value.type == far::FST_STRING)
-            value.text = from_utf8(bytes);
+            value.text = platform::from_utf8(bytes);
         else
             value.data.assign(bytes.begin(), bytes.end());
         return value;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "http_wire_text.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -34,7 +35,7 @@ std::string as_proxy_url(std::wstring_view server) {
         server.remove_prefix(separator + 3);
     while (!server.empty() && server.back() == L'/') server.remove_suffix(1);
     if (server.empty()) return {};
-    std::string url = "http://" + utf8_from_wide(server);
+    std::string url = "http://" + to_utf8(server);
     if (server.find(L':') == std::wstring_view::npos) url += ":80";
     return url;
 }

@@ -19,6 +19,7 @@
 #include "http_error_codes.h"
 #include "http_proxy_name.h"
 #include "http_wire_text.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -282,7 +283,7 @@ bool wait_for_body(HttpRequest& r) {
 HttpSession* http_open(const std::wstring& user_agent, const std::wstring* named_proxy) {
     if (!curl_ready()) return fail_null<HttpSession>(we::internal_error);
     auto* session = new HttpSession;
-    session->user_agent = utf8_from_wide(user_agent);
+    session->user_agent = to_utf8(user_agent);
     session->named_proxy = named_proxy != nullptr;
     if (named_proxy) session->proxy_list = *named_proxy;
     return session;
@@ -293,7 +294,7 @@ HttpConnection* http_connect(HttpSession* session, const std::wstring& host, std
     if (host.empty()) return fail_null<HttpConnection>(we::invalid_parameter);
     auto* connection = new HttpConnection;
     connection->session = session;
-    connection->host = utf8_from_wide(host);
+    connection->host = to_utf8(host);
     connection->port = port;
     return connection;
 }
@@ -303,7 +304,7 @@ HttpRequest* http_open_request(HttpConnection* connection, const std::wstring& v
     if (!connection) return fail_null<HttpRequest>(we::invalid_handle);
     auto* request = new HttpRequest;
     request->connection = connection;
-    request->verb = verb.empty() ? "GET" : utf8_from_wide(verb);
+    request->verb = verb.empty() ? "GET" : to_utf8(verb);
     request->object_name = escape_object_name(object_name);
     if (request->object_name.empty() || request->object_name.front() != '/')
         request->object_name.insert(0, 1, '/');
@@ -324,8 +325,8 @@ bool http_set_proxy_credentials(HttpRequest* request, ProxyAuthScheme scheme, co
     if (!request) return fail(we::invalid_handle);
     request->have_credentials = true;
     request->proxy_auth = scheme == ProxyAuthScheme::ntlm ? CURLAUTH_NTLM : CURLAUTH_BASIC;
-    request->proxy_user = utf8_from_wide(user);
-    request->proxy_password = utf8_from_wide(password);
+    request->proxy_user = to_utf8(user);
+    request->proxy_password = to_utf8(password);
     return true;
 }
 
@@ -339,7 +340,7 @@ bool http_add_request_headers(HttpRequest* request, const std::wstring& headers)
     if (!request) return fail(we::invalid_handle);
     if (request->phase != HttpRequest::Phase::opened) return fail(we::incorrect_handle_state);
     std::vector<std::string> lines;
-    const std::string text = utf8_from_wide(headers);
+    const std::string text = to_utf8(headers);
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
@@ -439,7 +440,7 @@ void http_close(HttpSession* session) { delete session; }
 
 bool http_trust_ca_file_for_tests(const std::wstring& path) {
     std::lock_guard lock(test_ca_mutex);
-    test_ca_file = utf8_from_wide(path);
+    test_ca_file = to_utf8(path);
     return true;
 }
 

@@ -1,33 +1,10 @@
 #include "http_wire_text.h"
 
+#include "platform/utf8.h"
+
 #include <cstdint>
 
 namespace platform {
-
-std::string utf8_from_wide(std::wstring_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const wchar_t wc : text) {
-        auto c = static_cast<std::uint32_t>(wc);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 namespace {
 
@@ -43,7 +20,7 @@ bool needs_escape(unsigned char c) {
 std::string escape_object_name(std::wstring_view object_name) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string escaped;
-    for (const char ch : utf8_from_wide(object_name)) {
+    for (const char ch : to_utf8(object_name)) {
         const auto c = static_cast<unsigned char>(ch);
         if (needs_escape(c)) {
             escaped += '%';

@@ -7,9 +7,6 @@
 
 namespace platform {
 
-// UTF-8 of wide (UTF-32) text; invalid code points become U+FFFD.
-std::string utf8_from_wide(std::wstring_view text);
-
 // The object name (path and query) as sent: control characters, space, the characters
 // "#<>[\]^`{|} and DEL, and every non-ASCII character (as its UTF-8 bytes) become
 // %XX; everything else, the percent sign included, goes as it is.

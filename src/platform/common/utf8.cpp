@@ -1,8 +1,8 @@
-#include "utf8.h"
+#include "platform/utf8.h"
 
 #include <cstdint>
 
-namespace farhost {
+namespace platform {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::wstring from_utf8(std::string_view text) {
     return out;
 }
 
-}  // namespace farhost
+}  // namespace platform
