@@ -23,6 +23,12 @@ namespace {
 constexpr std::uint64_t steps_per_byte = 64;
 constexpr std::uint64_t base_steps = 4'000'000;
 constexpr std::uint64_t quadratic_steps_cap = 160'000'000;
+// Nested repetitions such as (a*)*b backtrack inside the engine and look at a character
+// only now and then (~7 M looks/s): they stay under the step budget for many seconds.
+// The clock ends them; an ordinary 1 MB page takes well under a tenth of this.
+constexpr std::chrono::milliseconds time_cap{1500};
+// The clock is read once per this many looks (a power of two), which costs nothing.
+constexpr std::uint64_t clock_interval = 4096;
 
 struct WorkExhausted : std::runtime_error {
     WorkExhausted() : std::runtime_error("regular expression work budget exhausted") {}
@@ -42,7 +48,8 @@ public:
 
     reference operator*() const {
         if (work_->steps_left == 0) throw WorkExhausted();
-        --work_->steps_left;
+        if (--work_->steps_left % clock_interval == 0 && std::chrono::steady_clock::now() > work_->deadline)
+            throw WorkExhausted();
         return *at_;
     }
     reference operator[](difference_type n) const { return *(*this + n); }
@@ -84,7 +91,7 @@ RegexWork RegexWork::for_text(std::size_t bytes) {
     const auto n = static_cast<std::uint64_t>(bytes);
     // n * n cannot overflow below the cap's square root.
     const std::uint64_t quadratic = n < 20'000 ? std::min(n * n, quadratic_steps_cap) : quadratic_steps_cap;
-    return {steps_per_byte * (n + 1) + base_steps + quadratic};
+    return {steps_per_byte * (n + 1) + base_steps + quadratic, std::chrono::steady_clock::now() + time_cap};
 }
 
 struct ByteRegex::Compiled {

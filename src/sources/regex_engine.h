@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,10 +21,14 @@ namespace tarvine {
 // Characters the engine may still look at (each look at a character costs one).
 struct RegexWork {
     std::uint64_t steps_left = 0;
+    // Some patterns make the engine backtrack without moving through the text much, so
+    // the steps alone can take far too long: the work also ends at this time.
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 
     // Enough for any sensible pattern over `bytes` of text many times over (linear
     // work, plus quadratic work up to a fixed cap), and far less than a pattern that
-    // backtracks without end would take: about 2 s of matching at most on 1 MB.
+    // backtracks without end would take: about 2 s of matching at most on 1 MB, the
+    // steps and the time limit together.
     static RegexWork for_text(std::size_t bytes);
 };
 

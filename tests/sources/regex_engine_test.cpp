@@ -172,5 +172,23 @@ TEST(RegexEngine, TheWorkBudgetAllowsQuadraticWorkOnALongRunOfText) {
     EXPECT_EQ(matches.back(), "/files/tool-v1.19.7z");
 }
 
+// Nested repetitions backtrack inside the engine with few looks at the text, so the
+// step budget alone would let them run for seconds: the work also ends at its deadline.
+TEST(RegexEngine, TheWorkEndsAtItsDeadline) {
+    const std::string run_of_a(1 << 14, 'a');
+    ByteRegex re;
+    ASSERT_TRUE(re.compile("a+b"));
+    RegexWork expired = RegexWork::for_text(run_of_a.size());
+    expired.deadline = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    std::vector<std::string_view> matches;
+    EXPECT_FALSE(re.find_all(run_of_a, expired, matches));
+
+    RegexWork fresh = RegexWork::for_text(run_of_a.size());
+    EXPECT_TRUE(re.find_all(run_of_a, fresh, matches));
+    EXPECT_TRUE(matches.empty());
+}
+
+
 }  // namespace
+
 }  // namespace tarvine
