@@ -256,7 +256,7 @@ std::intptr_t DialogEngine::message(Dialog& d, std::intptr_t msg, std::intptr_t 
             return reinterpret_cast<std::intptr_t>(old);
         }
         case far::DM_GETFOCUS:
-            return d.initialized ? d.focus : -1;
+            return d.focus;
         case far::DM_REDRAW:
             if (d.running) frontend_.dialog_redrawn(d);
             return 0;

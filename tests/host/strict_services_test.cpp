@@ -105,10 +105,13 @@ TEST_F(StrictHost, GetConvertsTheStoredTypeToTheOneAskedFor) {
         ASSERT_TRUE(set(h, L"value", c.stored));
         far::FarSettingsItem item{};
         ASSERT_TRUE(get(h, L"value", c.wanted, item));
-        if (c.wanted == far::FST_QWORD) EXPECT_EQ(item.Value.Number, c.number);
-        if (c.wanted == far::FST_STRING) EXPECT_EQ(std::wstring(item.Value.String), c.text);
-        if (c.wanted == far::FST_DATA)
+        if (c.wanted == far::FST_QWORD) {
+            EXPECT_EQ(item.Value.Number, c.number);
+        } else if (c.wanted == far::FST_STRING) {
+            EXPECT_EQ(std::wstring(item.Value.String), c.text);
+        } else {
             EXPECT_EQ(std::string(static_cast<const char*>(item.Value.Data.Data), item.Value.Data.Size), c.bytes);
+        }
         free(h);
     }
 }
