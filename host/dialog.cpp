@@ -52,6 +52,13 @@ std::intptr_t selectable_line(const std::vector<ListLine>& lines, std::intptr_t 
     return -1;
 }
 
+std::intptr_t nearest_selectable(const std::vector<ListLine>& lines, std::intptr_t pos, int step) {
+    if (lines.empty()) return -1;
+    pos = std::clamp<std::intptr_t>(pos, 0, std::ssize(lines) - 1);
+    const std::intptr_t found = selectable_line(lines, pos, step);
+    return found >= 0 ? found : selectable_line(lines, pos, -step);
+}
+
 void set_list_cursor(DialogItem& item, std::intptr_t pos) {
     if (item.lines.empty()) {
         item.list_pos = -1;

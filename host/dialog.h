@@ -11,6 +11,11 @@
 
 namespace farhost {
 
+// Events the host sends that the plug-in's declarations do not name.
+constexpr std::intptr_t dn_editchange = 0x1007;
+constexpr std::intptr_t dn_gotfocus = 0x1009;
+constexpr std::intptr_t dn_killfocus = 0x100D;
+
 struct ListLine {
     far::LISTITEMFLAGS flags = 0;  // never LIF_SELECTED: the cursor is kept by the item
     std::wstring text;
@@ -26,6 +31,7 @@ struct DialogItem {
     far::FARDIALOGITEMFLAGS flags = 0;
     std::intptr_t selected = 0;  // check state of check boxes and radio buttons
     std::wstring text;
+    std::wstring const_text;  // what DM_GETCONSTTEXTPTR handed out (a button's caption with brackets)
     std::wstring history;
     std::wstring mask;
     std::size_t max_length = 0;
@@ -74,6 +80,7 @@ struct Dialog {
     bool initialized = false;  // DN_INITDIALOG has been sent
     bool running = false;
     bool closing = false;  // closing was allowed; the run ends before the next input
+    bool closed = false;   // DN_CLOSE was accepted: the procedure hears nothing more
 
     bool valid_item(std::intptr_t index) const {
         return index >= 0 && static_cast<std::size_t>(index) < items.size();
@@ -90,6 +97,8 @@ struct Dialog {
 // The nearest selectable line from `from` going in `step` (+1 / -1), `from` itself
 // included; -1 when there is none that way.
 std::intptr_t selectable_line(const std::vector<ListLine>& lines, std::intptr_t from, int step);
+// The nearest selectable line to `pos` (clamped), looking in `step` first; -1 for none.
+std::intptr_t nearest_selectable(const std::vector<ListLine>& lines, std::intptr_t pos, int step);
 // Moves the cursor to `pos` (clamped) and scrolls so that it is shown.
 void set_list_cursor(DialogItem& item, std::intptr_t pos);
 void scroll_to_cursor(DialogItem& item);

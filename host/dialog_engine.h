@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "dialog.h"
 #include "dialog_input.h"
@@ -34,6 +35,9 @@ public:
     std::intptr_t send_message(HANDLE dialog, std::intptr_t msg, std::intptr_t param1, void* param2);
     std::intptr_t default_proc(HANDLE dialog, std::intptr_t msg, std::intptr_t param1, void* param2);
 
+    // ACTL_QUIT: Esc to every running dialog, top first. False when one stays open.
+    bool escape_all();
+
     // The dialog behind a handle, null when it is not one of ours (or freed).
     const Dialog* find(HANDLE dialog) const;
 
@@ -58,6 +62,14 @@ private:
     bool handle_list_key(Dialog& d, std::intptr_t index, const KeyPress& key);
     bool handle_edit_key(Dialog& d, DialogItem& item, const KeyPress& key);
     void press_enter(Dialog& d);
+    // Enter (or Ctrl+Enter) on an item that is not a button: closes with the default
+    // button, no DN_BTNCLICK, or with the focused item.
+    void enter_closes(Dialog& d, bool ctrl);
+    std::intptr_t list_set_cursor(Dialog& d, std::intptr_t index, const far::FarListPos& pos);
+    std::intptr_t list_update(Dialog& d, std::intptr_t index, const far::FarListUpdate& update);
+    std::intptr_t set_text(Dialog& d, std::intptr_t index, const wchar_t* text);
+    std::intptr_t set_item_short(Dialog& d, std::intptr_t index, const far::FarDialogItem& in);
+    std::intptr_t focus_item(Dialog& d, std::intptr_t index);
     // A button, check box or radio button activated (Space, Enter or a click).
     std::intptr_t activate(Dialog& d, std::intptr_t index);
     void move_list_cursor(Dialog& d, std::intptr_t index, std::intptr_t pos);
@@ -67,6 +79,7 @@ private:
     int console_width_ = 80;
     int console_height_ = 25;
     std::map<const void*, std::unique_ptr<Dialog>> dialogs_;
+    std::vector<Dialog*> running_;  // the dialogs being run, the top one last
 };
 
 }  // namespace farhost

@@ -96,6 +96,16 @@ void DialogEngine::handle_key(Dialog& d, const KeyPress& key) {
 
     const std::intptr_t index = d.focus;
     DialogItem& item = d.items[static_cast<std::size_t>(index)];
+    if (key.code == vk::enter && key.ctrl() && !key.alt()) {
+        enter_closes(d, true);
+        return;
+    }
+    if (item.disabled() && item.type == far::DI_BUTTON && key.code == vk::enter && !modified) {
+        // Disabling the focused button does not move focus, and Enter still presses it.
+        const std::intptr_t handled = call_proc(d, far::DN_BTNCLICK, index, nullptr);
+        if (!handled && !item.has(far::DIF_BTNNOCLOSE) && !d.closing) try_close(d, index);
+        return;
+    }
     if (item.disabled()) {
         // Only leaving it works.
         if (!modified && (key.code == vk::up || key.code == vk::down)) move_focus(d, key.code == vk::up ? -1 : 1);
@@ -136,10 +146,13 @@ void DialogEngine::handle_key(Dialog& d, const KeyPress& key) {
 bool DialogEngine::handle_list_key(Dialog& d, std::intptr_t index, const KeyPress& key) {
     DialogItem& item = d.items[static_cast<std::size_t>(index)];
     if (key.ctrl() || key.alt()) return false;
-    if (key.code == vk::enter && !item.has(far::DIF_LISTNOCLOSE)) {
-        try_close(d, index);
+    if (key.code == vk::enter) {
+        // With DIF_LISTNOCLOSE Enter does nothing; grey lines do not stop it.
+        if (!item.has(far::DIF_LISTNOCLOSE)) enter_closes(d, false);
         return true;
     }
+    // Space and Ins do nothing in a list box: marks are the plug-in's business.
+    if (key.code == vk::space || key.code == vk::insert) return true;
     if (!is_list_key(key.code)) return false;
     const std::intptr_t target = list_target(item, item.list_pos, key.code);
     if (target >= 0) move_list_cursor(d, index, target);
@@ -242,15 +255,18 @@ void DialogEngine::press_enter(Dialog& d) {
         activate(d, d.focus);
         return;
     }
+    enter_closes(d, false);
+}
+
+void DialogEngine::enter_closes(Dialog& d, bool ctrl) {
     for (std::size_t i = 0; i < d.items.size(); ++i) {
         const DialogItem& item = d.items[i];
-        if (!item.has(far::DIF_DEFAULTBUTTON) || item.hidden()) continue;
-        if (item.disabled()) return;
-        if (item.type == far::DI_BUTTON) activate(d, static_cast<std::intptr_t>(i));
-        else try_close(d, static_cast<std::intptr_t>(i));
+        if (!item.has(far::DIF_DEFAULTBUTTON)) continue;
+        if (item.type == far::DI_BUTTON && item.has(far::DIF_BTNNOCLOSE) && !ctrl) continue;
+        if (!item.disabled()) try_close(d, static_cast<std::intptr_t>(i));
         return;
     }
-    try_close(d, d.focus);
+    if (!ctrl) try_close(d, d.focus);
 }
 
 std::intptr_t DialogEngine::activate(Dialog& d, std::intptr_t index) {
@@ -290,8 +306,10 @@ std::intptr_t DialogEngine::activate(Dialog& d, std::intptr_t index) {
 void DialogEngine::move_list_cursor(Dialog& d, std::intptr_t index, std::intptr_t pos) {
     DialogItem& item = d.items[static_cast<std::size_t>(index)];
     if (pos == item.list_pos) return;
+    const std::intptr_t old = item.list_pos;
     set_list_cursor(item, pos);
-    call_proc(d, far::DN_LISTCHANGE, index, number_param(item.list_pos));
+    // Sent after the move; 0 keeps the old position.
+    if (call_proc(d, far::DN_LISTCHANGE, index, number_param(item.list_pos)) == 0) set_list_cursor(item, old);
 }
 
 void DialogEngine::choose_combo_entry(Dialog& d, std::intptr_t index, std::intptr_t pos) {

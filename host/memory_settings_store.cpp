@@ -8,15 +8,16 @@ namespace {
 
 class MemorySettingsStore final : public SettingsStore {
 public:
-    std::optional<KeyId> root(const GUID& plugin) override {
+    std::optional<KeyId> root(const GUID& plugin, bool local) override {
         std::string owner(reinterpret_cast<const char*>(&plugin), sizeof plugin);
+        if (local) owner += "local";
         auto [it, inserted] = roots_.try_emplace(owner, 0);
         if (inserted) it->second = new_key(0);
         return it->second;
     }
 
     std::optional<KeyId> open_subkey(KeyId parent, std::wstring_view name) override {
-        auto it = children_.find({parent, fold(name)});
+        auto it = children_.find({parent, name_key(name)});
         if (it == children_.end()) return std::nullopt;
         return it->second;
     }
@@ -25,7 +26,7 @@ public:
         if (!parents_.count(parent)) return std::nullopt;
         if (auto existing = open_subkey(parent, name)) return existing;
         KeyId id = new_key(parent);
-        children_[{parent, fold(name)}] = id;
+        children_[{parent, name_key(name)}] = id;
         return id;
     }
 
@@ -37,24 +38,18 @@ public:
 
     bool set(KeyId key, std::wstring_view name, const SettingValue& value) override {
         if (!parents_.count(key)) return false;
-        values_[{key, fold(name)}] = value;
+        values_[{key, name_key(name)}] = value;
         return true;
     }
 
     std::optional<SettingValue> get(KeyId key, std::wstring_view name) override {
-        auto it = values_.find({key, fold(name)});
+        auto it = values_.find({key, name_key(name)});
         if (it == values_.end()) return std::nullopt;
         return it->second;
     }
 
 private:
-    // Names compare without regard to ASCII case, as in the real host's store.
-    static std::wstring fold(std::wstring_view name) {
-        std::wstring folded(name);
-        for (auto& c : folded)
-            if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-        return folded;
-    }
+    static std::wstring name_key(std::wstring_view name) { return std::wstring(name); }
 
     KeyId new_key(KeyId parent) {
         KeyId id = ++last_key_;

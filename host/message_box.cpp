@@ -27,6 +27,7 @@ HostMessage make_message_box(far::FARMESSAGEFLAGS flags, const wchar_t* const* i
     if (flags & far::FMSG_ALLINONE) {
         const auto* all = reinterpret_cast<const wchar_t*>(items);
         std::wstring text = all ? all : L"";
+        if (!text.empty() && text.back() == L'\n') text.pop_back();  // one trailing line feed is dropped
         std::size_t start = 0;
         for (std::size_t pos; (pos = text.find(L'\n', start)) != std::wstring::npos; start = pos + 1)
             texts.push_back(text.substr(start, pos - start));

@@ -27,8 +27,10 @@ class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
 
-    // The root key of a plug-in's settings, created on first use; nullopt on failure.
-    virtual std::optional<KeyId> root(const GUID& plugin) = 0;
+    // The root key of a plug-in's settings in the roaming (or the local) profile,
+    // created on first use; nullopt on failure. Names of keys and values are
+    // case-sensitive, as in the real host's databases.
+    virtual std::optional<KeyId> root(const GUID& plugin, bool local = false) = 0;
     virtual std::optional<KeyId> open_subkey(KeyId parent, std::wstring_view name) = 0;
     virtual std::optional<KeyId> create_subkey(KeyId parent, std::wstring_view name) = 0;
     // Whether `key` lies in the tree whose root is `root` (a session may only use its own).

@@ -38,31 +38,26 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// Names are stored case-folded (ASCII), so lookups ignore case as the real host's do.
-std::string folded_utf8(std::wstring_view name) {
-    std::string text = platform::to_utf8(name);
-    for (auto& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
+// Names are kept as they are: lookups are case-sensitive, as in the real host's store.
+std::string name_utf8(std::wstring_view name) { return platform::to_utf8(name); }
 
 class SqliteSettingsStore final : public SettingsStore {
 public:
     explicit SqliteSettingsStore(sqlite3* db) : db_(db) {}
     ~SqliteSettingsStore() override { sqlite3_close(db_); }
 
-    std::optional<KeyId> root(const GUID& plugin) override {
+    std::optional<KeyId> root(const GUID& plugin, bool local) override {
         char owner[40];
         std::snprintf(owner, sizeof owner, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X",
                       static_cast<unsigned>(plugin.Data1), plugin.Data2, plugin.Data3, plugin.Data4[0],
                       plugin.Data4[1], plugin.Data4[2], plugin.Data4[3], plugin.Data4[4], plugin.Data4[5],
                       plugin.Data4[6], plugin.Data4[7]);
-        return find_or_create(0, owner);
+        return find_or_create(0, local ? std::string("local:") + owner : std::string(owner));
     }
 
     std::optional<KeyId> open_subkey(KeyId parent, std::wstring_view name) override {
         Statement q(db_, "SELECT id FROM keys WHERE parent = ? AND name = ?");
-        q.bind(1, parent).bind(2, folded_utf8(name));
+        q.bind(1, parent).bind(2, name_utf8(name));
         if (!q.row()) return std::nullopt;
         return q.integer(0);
     }
@@ -71,7 +66,7 @@ public:
         Statement exists(db_, "SELECT 1 FROM keys WHERE id = ?");
         exists.bind(1, parent);
         if (!exists.row()) return std::nullopt;
-        return find_or_create(parent, folded_utf8(name));
+        return find_or_create(parent, name_utf8(name));
     }
 
     bool belongs_to(KeyId key, KeyId root) override {
@@ -88,7 +83,7 @@ public:
 
     bool set(KeyId key, std::wstring_view name, const SettingValue& value) override {
         Statement q(db_, "INSERT OR REPLACE INTO vals(key, name, type, number, data) VALUES(?, ?, ?, ?, ?)");
-        q.bind(1, key).bind(2, folded_utf8(name)).bind(3, static_cast<std::int64_t>(value.type));
+        q.bind(1, key).bind(2, name_utf8(name)).bind(3, static_cast<std::int64_t>(value.type));
         q.bind(4, static_cast<std::int64_t>(value.number));
         if (value.type == far::FST_STRING) {
             const std::string text = platform::to_utf8(value.text);
@@ -101,7 +96,7 @@ public:
 
     std::optional<SettingValue> get(KeyId key, std::wstring_view name) override {
         Statement q(db_, "SELECT type, number, data FROM vals WHERE key = ? AND name = ?");
-        q.bind(1, key).bind(2, folded_utf8(name));
+        q.bind(1, key).bind(2, name_utf8(name));
         if (!q.row()) return std::nullopt;
         SettingValue value;
         value.type = static_cast<far::FARSETTINGSTYPES>(q.integer(0));

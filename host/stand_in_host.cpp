@@ -3,8 +3,11 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/native_path.h"
+#include "settings_session.h"
+#include "struct_size.h"
 
 namespace farhost {
 
@@ -14,55 +17,77 @@ StandInHost* current_host = nullptr;
 
 // ---- The function table the plug-ins call -----------------------------------------------
 
+// The host when the call comes from its main thread, else null (a violation recorded).
+StandInHost* host_for(const char* service) {
+    StandInHost& host = StandInHost::current();
+    return host.on_main_thread(service) ? &host : nullptr;
+}
+
 const wchar_t* WINAPI service_get_msg(const GUID* plugin_id, std::intptr_t msg_id) {
-    return StandInHost::current().get_msg(plugin_id, msg_id);
+    StandInHost* host = host_for("GetMsg");
+    return host ? host->get_msg(plugin_id, msg_id) : L"";
 }
 
 std::intptr_t WINAPI service_message(const GUID* plugin_id, const GUID* id, far::FARMESSAGEFLAGS flags,
                                      const wchar_t*, const wchar_t* const* items, std::size_t items_number,
                                      std::intptr_t buttons_number) {
-    return StandInHost::current().message(plugin_id, id, flags, items, items_number, buttons_number);
+    StandInHost* host = host_for("Message");
+    return host ? host->message(plugin_id, id, flags, items, items_number, buttons_number) : -1;
 }
 
 std::intptr_t WINAPI service_adv_control(const GUID* plugin_id, far::ADVANCED_CONTROL_COMMANDS command,
                                          std::intptr_t param1, void* param2) {
-    return StandInHost::current().adv_control(plugin_id, command, param1, param2);
+    StandInHost* host = host_for("AdvControl");
+    return host ? host->adv_control(plugin_id, command, param1, param2) : 0;
 }
 
 std::intptr_t WINAPI service_panel_control(HANDLE panel, far::FILE_CONTROL_COMMANDS command, std::intptr_t param1,
                                            void* param2) {
-    return StandInHost::current().panel_control(panel, command, param1, param2);
+    StandInHost* host = host_for("PanelControl");
+    return host ? host->panel_control(panel, command, param1, param2) : 0;
 }
 
 std::intptr_t WINAPI service_plugins_control(HANDLE plugin, far::FAR_PLUGINS_CONTROL_COMMANDS command,
                                              std::intptr_t param1, void* param2) {
-    return StandInHost::current().plugins_control(plugin, command, param1, param2);
+    StandInHost* host = host_for("PluginsControl");
+    return host ? host->plugins_control(plugin, command, param1, param2) : 0;
 }
 
 std::intptr_t WINAPI service_settings_control(HANDLE settings, far::FAR_SETTINGS_CONTROL_COMMANDS command,
                                               std::intptr_t param1, void* param2) {
-    return StandInHost::current().settings_control(settings, command, param1, param2);
+    StandInHost* host = host_for("SettingsControl");
+    return host ? host->settings_control(settings, command, param1, param2) : 0;
 }
 
 HANDLE WINAPI service_dialog_init(const GUID* plugin_id, const GUID* id, std::intptr_t x1, std::intptr_t y1,
                                   std::intptr_t x2, std::intptr_t y2, const wchar_t* help_topic,
                                   const far::FarDialogItem* items, std::size_t items_number, std::intptr_t,
                                   far::FARDIALOGFLAGS flags, far::FARWINDOWPROC proc, void* param) {
-    return StandInHost::current().dialogs().init(plugin_id, id, x1, y1, x2, y2, help_topic, items, items_number,
-                                                 flags, proc, param);
+    StandInHost* host = host_for("DialogInit");
+    if (!host || host->manager_down()) return far::invalid_handle();
+    if (!plugin_id || !host->plugins().find(*plugin_id)) return far::invalid_handle();
+    return host->dialogs().init(plugin_id, id, x1, y1, x2, y2, help_topic, items, items_number, flags, proc,
+                                param);
 }
 
-std::intptr_t WINAPI service_dialog_run(HANDLE dialog) { return StandInHost::current().dialogs().run(dialog); }
+std::intptr_t WINAPI service_dialog_run(HANDLE dialog) {
+    StandInHost* host = host_for("DialogRun");
+    return host && !host->manager_down() ? host->dialogs().run(dialog) : -1;
+}
 
-void WINAPI service_dialog_free(HANDLE dialog) { StandInHost::current().dialogs().free(dialog); }
+void WINAPI service_dialog_free(HANDLE dialog) {
+    if (StandInHost* host = host_for("DialogFree")) host->dialogs().free(dialog);
+}
 
 std::intptr_t WINAPI service_send_dlg_message(HANDLE dialog, std::intptr_t msg, std::intptr_t param1,
                                               void* param2) {
-    return StandInHost::current().dialogs().send_message(dialog, msg, param1, param2);
+    StandInHost* host = host_for("SendDlgMessage");
+    return host ? host->dialogs().send_message(dialog, msg, param1, param2) : 0;
 }
 
 std::intptr_t WINAPI service_def_dlg_proc(HANDLE dialog, std::intptr_t msg, std::intptr_t param1, void* param2) {
-    return StandInHost::current().dialogs().default_proc(dialog, msg, param1, param2);
+    StandInHost* host = host_for("DefDlgProc");
+    return host ? host->dialogs().default_proc(dialog, msg, param1, param2) : 0;
 }
 
 const wchar_t* WINAPI service_point_to_name(const wchar_t* path) {
@@ -77,22 +102,13 @@ std::wstring folder_of(const std::wstring& path) {
     return platform::from_native_path(platform::to_native_path(path).parent_path());
 }
 
-HANDLE to_handle(const void* p) { return const_cast<void*>(p); }
-
 }  // namespace
-
-// One SCTL_CREATE .. SCTL_FREE use of the store by a plug-in. Returned strings and
-// data stay valid until the session is freed, as the host promises.
-struct StandInHost::SettingsSession {
-    KeyId root = 0;
-    std::vector<std::unique_ptr<std::wstring>> strings;
-    std::vector<std::unique_ptr<std::vector<std::uint8_t>>> blobs;
-};
 
 StandInHost::StandInHost(Frontend& frontend, HostOptions options)
     : frontend_(frontend), options_(std::move(options)), dialogs_(frontend) {
     if (current_host) throw std::logic_error("only one stand-in host per process");
     current_host = this;
+    main_thread_ = std::this_thread::get_id();
     if (!options_.profile_folder.empty()) {
         std::error_code error;
         std::filesystem::create_directories(platform::to_native_path(options_.profile_folder), error);
@@ -109,6 +125,8 @@ StandInHost::StandInHost(Frontend& frontend, HostOptions options)
 StandInHost::~StandInHost() {
     for (Plugin* plugin : plugins_.all())
         if (plugin->loaded) unload_plugin(plugin);
+    // The host would keep that plug-in's database locked for the rest of the session.
+    if (!settings_sessions_.empty()) violation("SettingsControl: a settings handle was never freed");
     current_host = nullptr;
 }
 
@@ -137,6 +155,7 @@ far::PluginStartupInfo StandInHost::startup_info(const Plugin& plugin) const {
 }
 
 Plugin* StandInHost::load_plugin(const std::wstring& module_path) {
+    if (!on_main_thread("load a plug-in")) return nullptr;
     Plugin* plugin = plugins_.find_by_path(module_path);
     if (plugin && plugin->loaded) return plugin;
 
@@ -243,12 +262,54 @@ int StandInHost::panel_redraws() const {
     return panel_redraws_;
 }
 
+std::vector<std::string> StandInHost::violations() const {
+    std::lock_guard lock(mutex_);
+    return violations_;
+}
+
+std::vector<std::string> StandInHost::take_violations() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(violations_, {});
+}
+
+void StandInHost::expect_violations(bool expected) {
+    std::lock_guard lock(mutex_);
+    violations_expected_ = expected;
+}
+
+void StandInHost::violation(const std::string& what) {
+    bool expected = false;
+    {
+        std::lock_guard lock(mutex_);
+        violations_.push_back(what);
+        expected = violations_expected_;
+    }
+    if (!expected) report_violation(what);
+}
+
+bool StandInHost::on_main_thread(const char* service) {
+    if (std::this_thread::get_id() == main_thread_) return true;
+    violation(std::string(service) + " called from a thread other than the host's main thread");
+    return false;
+}
+
+bool StandInHost::manager_down() const {
+    std::lock_guard lock(mutex_);
+    return manager_down_;
+}
+
 // ---- Services -------------------------------------------------------------------------------
 
 const wchar_t* StandInHost::get_msg(const GUID* plugin_id, std::intptr_t msg_id) {
     record("GetMsg", msg_id, 0);
     const Plugin* plugin = plugin_id ? plugins_.find(*plugin_id) : nullptr;
-    if (!plugin || msg_id < 0 || static_cast<std::size_t>(msg_id) >= plugin->language.messages.size()) return L"";
+    if (!plugin || plugin->language.messages.empty()) return L"";
+    if (msg_id < 0 || static_cast<std::size_t>(msg_id) >= plugin->language.messages.size()) {
+        // The host shows a modal warning here (OK / Quit) before answering "".
+        violation("GetMsg: message id " + std::to_string(msg_id) + " is past the end of the language file (" +
+                  std::to_string(plugin->language.messages.size()) + " messages)");
+        return L"";
+    }
     return plugin->language.messages[static_cast<std::size_t>(msg_id)].c_str();
 }
 
@@ -256,7 +317,18 @@ std::intptr_t StandInHost::message(const GUID*, const GUID*, far::FARMESSAGEFLAG
                                    const wchar_t* const* items, std::size_t items_number,
                                    std::intptr_t buttons_number) {
     record("Message", static_cast<std::intptr_t>(flags), buttons_number);
+    if (!items || manager_down()) return -1;
+    if (!(flags & (far::FMSG_ALLINONE | far::FMSG_ERRORTYPE)) && items_number < 2) return -1;
+    if (!(flags & (far::FMSG_ALLINONE | far::FMSG_MB_MASK)) && buttons_number > 0 &&
+        static_cast<std::size_t>(buttons_number) > items_number - 1) {
+        // The host takes the last lines as buttons without checking: it reads past
+        // the caller's array.
+        violation("Message: " + std::to_string(buttons_number) + " buttons but only " +
+                  std::to_string(items_number) + " lines, the title included");
+        return -1;
+    }
     HostMessage box = make_message_box(flags, items, items_number, buttons_number);
+    // A box without buttons is drawn and left on the screen; the call returns at once.
     const std::intptr_t choice = frontend_.show_message(box);
     box.result = box.buttons.empty() ? -1 : choice;
     std::lock_guard lock(mutex_);
@@ -269,8 +341,7 @@ std::intptr_t StandInHost::adv_control(const GUID*, far::ADVANCED_CONTROL_COMMAN
     record("AdvControl", command, param1);
     switch (command) {
         case far::ACTL_GETFARMANAGERVERSION:
-            if (!param2) return 0;
-            *static_cast<far::VersionInfo*>(param2) = options_.version;
+            if (param2) *static_cast<far::VersionInfo*>(param2) = options_.version;
             return 1;
         case far::ACTL_GETFARRECT:
             if (!param2) return 0;
@@ -283,28 +354,39 @@ std::intptr_t StandInHost::adv_control(const GUID*, far::ADVANCED_CONTROL_COMMAN
             return 1;
         }
         case far::ACTL_SETPROGRESSVALUE: {
-            if (!param2) return 0;
             const auto* value = static_cast<const far::ProgressValue*>(param2);
+            if (!value || !struct_size_ok(value->StructSize, sizeof(far::ProgressValue))) return 0;
             std::lock_guard lock(mutex_);
             progress_now_.completed = value->Completed;
             progress_now_.total = value->Total;
+            if (progress_now_.state == far::TBPS_NOPROGRESS || progress_now_.state == far::TBPS_INDETERMINATE)
+                progress_now_.state = far::TBPS_NORMAL;
             progress_.push_back(progress_now_);
             return 1;
         }
         case far::ACTL_PROGRESSNOTIFY:
-            return 1;
-        case far::ACTL_QUIT: {
-            std::lock_guard lock(mutex_);
-            quit_requested_ = true;
-            return 1;
-        }
+            return manager_down() ? 0 : 1;
+        case far::ACTL_QUIT:
+            if (manager_down()) return 0;
+            return quit(param1);
     }
     return 0;
+}
+
+// No confirmation: every open dialog gets Esc, top first; one that stays open
+// abandons the quit, silently. The call says TRUE either way.
+std::intptr_t StandInHost::quit(std::intptr_t) {
+    if (!dialogs_.escape_all()) return 1;
+    std::lock_guard lock(mutex_);
+    quit_requested_ = true;
+    manager_down_ = true;
+    return 1;
 }
 
 std::intptr_t StandInHost::panel_control(HANDLE panel, far::FILE_CONTROL_COMMANDS command, std::intptr_t param1,
                                          void*) {
     record("PanelControl", command, param1);
+    if (manager_down()) return 0;
     if (command != far::FCTL_REDRAWPANEL) return 0;
     if (panel != far::panel_active() && panel != far::panel_passive()) return 0;
     std::lock_guard lock(mutex_);
@@ -335,151 +417,14 @@ std::intptr_t StandInHost::plugins_control(HANDLE handle, far::FAR_PLUGINS_CONTR
                 return reinterpret_cast<std::intptr_t>(plugins_.find_by_path(static_cast<const wchar_t*>(param2)));
             return 0;
         case far::PCTL_UNLOADPLUGIN:
-            return unload_plugin(plugin) ? 1 : 0;
+            unload_plugin(plugin);
+            return 1;
         case far::PCTL_FORCEDLOADPLUGIN:
         case far::PCTL_LOADPLUGIN:
             if (param1 != far::PLT_PATH || !param2) return 0;
             return reinterpret_cast<std::intptr_t>(load_plugin(static_cast<const wchar_t*>(param2)));
     }
     return 0;
-}
-
-// The host's answer lays out, in the caller's buffer: FarGetPluginInformation,
-// PluginInfo, GlobalInfo, then the strings they point at.
-std::intptr_t StandInHost::plugin_information(Plugin* plugin, std::intptr_t size, void* buffer) {
-    if (!plugin || !plugins_.contains(plugin)) return 0;
-
-    auto text_bytes = [](const std::wstring& s) { return (s.size() + 1) * sizeof(wchar_t); };
-    const std::size_t needed = sizeof(far::FarGetPluginInformation) + sizeof(far::PluginInfo) +
-                               sizeof(far::GlobalInfo) + text_bytes(plugin->module_path) +
-                               text_bytes(plugin->title) + text_bytes(plugin->description) +
-                               text_bytes(plugin->author);
-    if (!buffer || size < static_cast<std::intptr_t>(needed)) return static_cast<std::intptr_t>(needed);
-    auto* info = static_cast<far::FarGetPluginInformation*>(buffer);
-    if (info->StructSize < sizeof(far::FarGetPluginInformation)) return 0;
-
-    auto* bytes = static_cast<char*>(buffer);
-    std::size_t at = sizeof(far::FarGetPluginInformation);
-    auto* pinfo = reinterpret_cast<far::PluginInfo*>(bytes + at);
-    at += sizeof(far::PluginInfo);
-    auto* ginfo = reinterpret_cast<far::GlobalInfo*>(bytes + at);
-    at += sizeof(far::GlobalInfo);
-    auto put = [&](const std::wstring& s) {
-        auto* out = reinterpret_cast<wchar_t*>(bytes + at);
-        std::memcpy(out, s.c_str(), text_bytes(s));
-        at += text_bytes(s);
-        return out;
-    };
-
-    *pinfo = plugin->plugin_info;  // menu strings stay the plug-in's own
-    pinfo->StructSize = sizeof(far::PluginInfo);
-    *ginfo = plugin->global_info;
-    info->StructSize = sizeof(far::FarGetPluginInformation);
-    info->ModuleName = put(plugin->module_path);
-    info->Flags = plugin->loaded ? far::FPF_LOADED : 0;
-    info->PInfo = pinfo;
-    info->GInfo = ginfo;
-    ginfo->Title = put(plugin->title);
-    ginfo->Description = put(plugin->description);
-    ginfo->Author = put(plugin->author);
-    return static_cast<std::intptr_t>(needed);
-}
-
-std::intptr_t StandInHost::settings_control(HANDLE handle, far::FAR_SETTINGS_CONTROL_COMMANDS command,
-                                            std::intptr_t param1, void* param2) {
-    record("SettingsControl", command, param1);
-    // Plug-ins may use the store from their own threads; one request at a time.
-    std::lock_guard lock(mutex_);
-    if (command == far::SCTL_CREATE) {
-        auto* create = static_cast<far::FarSettingsCreate*>(param2);
-        if (!create || create->StructSize < sizeof(far::FarSettingsCreate) || param1 != far::PSL_ROAMING) return 0;
-        const std::optional<KeyId> root = settings_->root(create->Guid);
-        if (!root) return 0;
-        auto session = std::make_unique<SettingsSession>();
-        session->root = *root;
-        SettingsSession* raw = session.get();
-        settings_sessions_[raw] = std::move(session);
-        create->Handle = to_handle(raw);
-        return 1;
-    }
-
-    auto it = settings_sessions_.find(static_cast<SettingsSession*>(handle));
-    if (it == settings_sessions_.end()) return 0;
-    SettingsSession* session = it->second.get();
-    if (command == far::SCTL_FREE) {
-        settings_sessions_.erase(it);
-        return 1;
-    }
-
-    switch (command) {
-        case far::SCTL_GET:
-            return param2 ? settings_get(*session, *static_cast<far::FarSettingsItem*>(param2)) : 0;
-        case far::SCTL_SET:
-            return param2 ? settings_set(*session, *static_cast<const far::FarSettingsItem*>(param2)) : 0;
-        case far::SCTL_OPENSUBKEY:
-        case far::SCTL_CREATESUBKEY: {
-            const auto* value = static_cast<const far::FarSettingsValue*>(param2);
-            if (!value || !value->Value) return 0;
-            const KeyId parent = value->Root == 0 ? session->root : static_cast<KeyId>(value->Root);
-            if (!settings_->belongs_to(parent, session->root)) return 0;
-            const std::optional<KeyId> key = command == far::SCTL_OPENSUBKEY
-                                                 ? settings_->open_subkey(parent, value->Value)
-                                                 : settings_->create_subkey(parent, value->Value);
-            return key ? static_cast<std::intptr_t>(*key) : 0;
-        }
-        default:
-            return 0;
-    }
-}
-
-std::intptr_t StandInHost::settings_get(SettingsSession& session, far::FarSettingsItem& item) {
-    if (item.StructSize < sizeof(far::FarSettingsItem) || !item.Name) return 0;
-    const KeyId key = item.Root == 0 ? session.root : static_cast<KeyId>(item.Root);
-    if (!settings_->belongs_to(key, session.root)) return 0;
-    const std::optional<SettingValue> value = settings_->get(key, item.Name);
-    if (!value || value->type != item.Type) return 0;
-    switch (item.Type) {
-        case far::FST_QWORD:
-            item.Value.Number = value->number;
-            return 1;
-        case far::FST_STRING:
-            session.strings.push_back(std::make_unique<std::wstring>(value->text));
-            item.Value.String = session.strings.back()->c_str();
-            return 1;
-        case far::FST_DATA:
-            session.blobs.push_back(std::make_unique<std::vector<std::uint8_t>>(value->data));
-            item.Value.Data.Size = session.blobs.back()->size();
-            item.Value.Data.Data = session.blobs.back()->data();
-            return 1;
-        default:
-            return 0;
-    }
-}
-
-std::intptr_t StandInHost::settings_set(SettingsSession& session, const far::FarSettingsItem& item) {
-    if (item.StructSize < sizeof(far::FarSettingsItem) || !item.Name) return 0;
-    const KeyId key = item.Root == 0 ? session.root : static_cast<KeyId>(item.Root);
-    if (!settings_->belongs_to(key, session.root)) return 0;
-    SettingValue value;
-    value.type = item.Type;
-    switch (item.Type) {
-        case far::FST_QWORD:
-            value.number = item.Value.Number;
-            break;
-        case far::FST_STRING:
-            if (!item.Value.String) return 0;
-            value.text = item.Value.String;
-            break;
-        case far::FST_DATA: {
-            const auto* data = static_cast<const std::uint8_t*>(item.Value.Data.Data);
-            if (!data && item.Value.Data.Size) return 0;
-            value.data.assign(data, data + item.Value.Data.Size);
-            break;
-        }
-        default:
-            return 0;
-    }
-    return settings_->set(key, item.Name, value) ? 1 : 0;
 }
 
 }  // namespace farhost

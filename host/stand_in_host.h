@@ -6,12 +6,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialog_engine.h"
 #include "farapi/plugin_api.h"
 #include "frontend.h"
+#include "host_violations.h"
 #include "message_box.h"
 #include "plugin_registry.h"
 #include "settings_store.h"
@@ -23,6 +26,9 @@ struct HostOptions {
     // are kept in memory.
     std::wstring profile_folder;
     far::VersionInfo version = {3, 0, 0, 6326, far::VS_RELEASE};
+    // The host's window in its console, inclusive bounds as GETFARRECT reports them:
+    // in the default window mode the host uses the bottom of a taller buffer, so Top
+    // need not be 0.
     SMALL_RECT console = {0, 0, 79, 24};
 };
 
@@ -76,6 +82,19 @@ public:
     bool quit_requested() const;
     int panel_redraws() const;
 
+    // Plug-in faults this host caught (see host_violations.h). Each is also reported
+    // at once, unless the test said it expects them.
+    std::vector<std::string> violations() const;
+    std::vector<std::string> take_violations();
+    void expect_violations(bool expected);
+    void violation(const std::string& what);
+
+    // Every service but ACTL_SYNCHRO belongs to the host's main thread: the thread that
+    // made the host and loads the plug-ins. False (and a violation recorded) elsewhere.
+    bool on_main_thread(const char* service);
+    // After a quit went through: most services refuse from then on.
+    bool manager_down() const;
+
     // The services, as the plug-ins' function table points at them.
     const wchar_t* get_msg(const GUID* plugin_id, std::intptr_t msg_id);
     std::intptr_t message(const GUID* plugin_id, const GUID* id, far::FARMESSAGEFLAGS flags,
@@ -91,12 +110,17 @@ public:
 
 private:
     struct SettingsSession;
+    std::intptr_t settings_create(std::intptr_t location, far::FarSettingsCreate* create);
+    std::intptr_t settings_subkey(SettingsSession& session, far::FAR_SETTINGS_CONTROL_COMMANDS command,
+                                  const far::FarSettingsValue* value);
 
     void record(const char* service, std::intptr_t command, std::intptr_t param1);
     far::PluginStartupInfo startup_info(const Plugin& plugin) const;
     std::intptr_t plugin_information(Plugin* plugin, std::intptr_t size, void* buffer);
+    std::intptr_t quit(std::intptr_t exit_code);
     std::intptr_t settings_get(SettingsSession& session, far::FarSettingsItem& item);
     std::intptr_t settings_set(SettingsSession& session, const far::FarSettingsItem& item);
+    std::optional<KeyId> settings_key(const SettingsSession& session, std::size_t root);
 
     Frontend& frontend_;
     HostOptions options_;
@@ -111,7 +135,11 @@ private:
     std::vector<ProgressRecord> progress_;
     ProgressRecord progress_now_;
     bool quit_requested_ = false;
+    bool manager_down_ = false;
     int panel_redraws_ = 0;
+    std::thread::id main_thread_;
+    std::vector<std::string> violations_;
+    bool violations_expected_ = false;
     std::map<SettingsSession*, std::unique_ptr<SettingsSession>> settings_sessions_;
     far::FarStandardFunctions fsf_{};
 };

@@ -1,5 +1,8 @@
 #include "settings/global_settings.h"
 
+#include <algorithm>
+
+#include "platform/utf8.h"
 #include "settings/host_settings.h"
 #include "settings/proxy_password.h"
 
@@ -21,11 +24,24 @@ void load_global_settings() {
     g.proxy_use_ntlm = settings.get_bool(root, L"proxy_use_ntlm", g.proxy_use_ntlm);
     g.proxy_server = settings.get_string(root, L"proxy_server", g.proxy_server);
     g.proxy_user = settings.get_string(root, L"proxy_user", g.proxy_user);
+    // The host converts on reading: asked for binary data, a stored string gives its
+    // UTF-8 bytes, so a value that does not unprotect may still be a password written
+    // in clear (by hand, or by an older build). It is one when its text is printable and
+    // reads back as exactly those bytes; a protected value never is (it holds NUL and
+    // control bytes, or bytes that are not UTF-8). Taken as
+    // it is; the next save stores it protected.
     if (const auto sealed = settings.get_data(root, L"proxy_passw")) {
-        if (auto password = unprotect_password(*sealed)) g.proxy_passw = std::move(*password);
+        if (auto password = unprotect_password(*sealed)) {
+            g.proxy_passw = std::move(*password);
+        } else {
+            const std::wstring text = settings.get_string(root, L"proxy_passw", L"");
+            const std::string bytes = platform::to_utf8(text);
+            const bool printable =
+                std::none_of(text.begin(), text.end(), [](wchar_t c) { return c < L' ' || c == 0x7F; });
+            if (!sealed->empty() && printable && std::string(sealed->begin(), sealed->end()) == bytes)
+                g.proxy_passw = text;
+        }
     } else {
-        // Written by hand (or by an older build) in clear: taken as it is; the next
-        // save stores it protected.
         g.proxy_passw = settings.get_string(root, L"proxy_passw", g.proxy_passw);
     }
 }

@@ -107,7 +107,8 @@ TEST_F(DialogKeys, ButtonsEnterAndEscCloseTheWayTheHostDoes) {
     const std::vector<Case> cases = {
         {"a button closes with its index", [](ScriptedFrontend& u) { u.click(3); }, 3, {3}},
         {"DIF_BTNNOCLOSE keeps the dialog", [](ScriptedFrontend& u) { u.click(1).esc(); }, -1, {1}},
-        {"Enter in an edit presses the default button", [](ScriptedFrontend& u) { u.type(L"x").enter(); }, 2, {2}},
+        // Closes with the default button's index, without DN_BTNCLICK.
+        {"Enter in an edit closes with the default button", [](ScriptedFrontend& u) { u.type(L"x").enter(); }, 2, {}},
         {"Enter on a button presses it", [](ScriptedFrontend& u) { u.tab().tab().tab().enter(); }, 3, {3}},
         {"Space on a button presses it", [](ScriptedFrontend& u) { u.tab().tab().space(); }, 2, {2}},
         {"Esc closes with -1", [](ScriptedFrontend& u) { u.esc(); }, -1, {}},
@@ -197,8 +198,8 @@ TEST_F(DialogKeys, ListCursorKeysMoveTheCursorAndSendDnListChange) {
     };
     std::vector<std::intptr_t> focus;
     user.down().down().end().up().home().up().page_down().click_line(1, 2).click_line(1, 4);
-    note_focus(focus).enter();  // a list box without DIF_LISTNOCLOSE closes with its index
-    EXPECT_EQ(run(), 1);
+    note_focus(focus).enter();  // a list box without DIF_LISTNOCLOSE closes with the default button
+    EXPECT_EQ(run(), 2);
     std::vector<std::intptr_t> positions;
     for (const Event& e : proc.of(far::DN_LISTCHANGE)) {
         EXPECT_EQ(e.item, 1);
@@ -212,10 +213,10 @@ TEST_F(DialogKeys, ListCursorKeysMoveTheCursorAndSendDnListChange) {
     EXPECT_EQ(pos.TopPos, 1);  // four rows shown, the cursor on the last of them
     engine().free(dialog);
 
-    // With DIF_LISTNOCLOSE Enter presses the default button instead.
+    // With DIF_LISTNOCLOSE Enter does nothing.
     items[1].Flags |= far::DIF_LISTNOCLOSE;
-    user.enter();
-    EXPECT_EQ(run(), 2);
+    user.enter().esc();
+    EXPECT_EQ(run(), -1);
 }
 
 TEST_F(DialogKeys, DnControlInputComesFirstAndMayConsumeTheKey) {

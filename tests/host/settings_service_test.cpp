@@ -17,8 +17,14 @@ public:
     std::intptr_t show_message(const HostMessage&) override { return -1; }
 };
 
-constexpr GUID plugin_a = {0xA, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
-constexpr GUID plugin_b = {0xB, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8}};
+// The sample plug-ins' GUIDs: the host only opens settings of plug-ins it knows.
+constexpr GUID plugin_a = {0x11111111, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr GUID plugin_b = {0x22222222, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+void load_samples(StandInHost& host) {
+    ASSERT_NE(host.load_plugin(testing_paths::test_plugin("sample_alpha")), nullptr);
+    ASSERT_NE(host.load_plugin(testing_paths::test_plugin("sample_zeta")), nullptr);
+}
 
 // One SCTL_CREATE .. SCTL_FREE use, as a plug-in makes it.
 class Session {
@@ -84,6 +90,7 @@ TEST_F(SettingsService, ValuesAndSubkeysPersistInTheProfileDatabase) {
     const std::vector<std::uint8_t> blob = {0, 1, 2, 0xFF, 0};
     {
         StandInHost host(user, {profile});
+        load_samples(host);
         Session s(host, plugin_a);
         ASSERT_TRUE(s.ok());
         EXPECT_TRUE(s.set_number(0, L"chkperiod", 0xFFFFFFFFFFFFFFFEull));
@@ -96,6 +103,7 @@ TEST_F(SettingsService, ValuesAndSubkeysPersistInTheProfileDatabase) {
     EXPECT_TRUE(std::filesystem::exists(platform::to_native_path(profile) / "settings.db"));
 
     StandInHost host(user, {profile});
+    load_samples(host);
     Session s(host, plugin_a);
     far::FarSettingsItem item{};
     ASSERT_TRUE(s.get(0, L"chkperiod", far::FST_QWORD, item));
@@ -112,11 +120,13 @@ TEST_F(SettingsService, ValuesAndSubkeysPersistInTheProfileDatabase) {
 
 TEST_F(SettingsService, ReadsFailWhereTheHostRefuses) {
     StandInHost host(user, {profile});
+    load_samples(host);
     Session s(host, plugin_a);
     ASSERT_TRUE(s.set_string(0, L"proxy_passw", L"plain"));
     far::FarSettingsItem item{};
     EXPECT_FALSE(s.get(0, L"missing", far::FST_STRING, item));
-    EXPECT_FALSE(s.get(0, L"proxy_passw", far::FST_DATA, item)) << "a string is not binary data";
+    ASSERT_TRUE(s.get(0, L"proxy_passw", far::FST_DATA, item)) << "a string reads as its UTF-8 bytes";
+    EXPECT_EQ(std::string(static_cast<const char*>(item.Value.Data.Data), item.Value.Data.Size), "plain");
     EXPECT_FALSE(s.get(12345, L"proxy_passw", far::FST_STRING, item)) << "unknown key handle";
 
     // Another plug-in has its own tree and cannot reach this one's keys.
@@ -130,6 +140,7 @@ TEST_F(SettingsService, ReadsFailWhereTheHostRefuses) {
 
 TEST_F(SettingsService, ReturnedTextsLiveUntilTheSessionIsFreed) {
     StandInHost host(user, {profile});
+    load_samples(host);
     Session s(host, plugin_a);
     ASSERT_TRUE(s.set_string(0, L"a", L"first"));
     far::FarSettingsItem first{}, second{};
@@ -140,10 +151,13 @@ TEST_F(SettingsService, ReturnedTextsLiveUntilTheSessionIsFreed) {
     EXPECT_STREQ(second.Value.String, L"second");
 }
 
-TEST_F(SettingsService, CreatingASettingsObjectNeedsTheRoamingLocationAndAFullStructure) {
+TEST_F(SettingsService, CreatingASettingsObjectNeedsAFullStructure) {
     StandInHost host(user);
+    load_samples(host);
     far::FarSettingsCreate create{sizeof create, plugin_a, far::invalid_handle()};
-    EXPECT_EQ(host.settings_control(far::invalid_handle(), far::SCTL_CREATE, far::PSL_LOCAL, &create), 0);
+    ASSERT_EQ(host.settings_control(far::invalid_handle(), far::SCTL_CREATE, far::PSL_LOCAL, &create), 1);
+    EXPECT_EQ(host.settings_control(create.Handle, far::SCTL_FREE, 0, nullptr), 1);
+    create.Handle = far::invalid_handle();
     create.StructSize = 16;
     EXPECT_EQ(host.settings_control(far::invalid_handle(), far::SCTL_CREATE, far::PSL_ROAMING, &create), 0);
     EXPECT_EQ(create.Handle, far::invalid_handle());

@@ -187,8 +187,10 @@ TEST_F(GlobalSettingsStore, SavingWritesTheLastCheckHeldInMemory) {
     EXPECT_EQ(core.stored(L"", L"last_chk")->number, 1'234'567u);
 
     g.last_chk = 7'654'321;
-    tarvine::HostSettings settings;
-    EXPECT_TRUE(tarvine::save_last_check(settings));
+    {
+        tarvine::HostSettings settings;
+        EXPECT_TRUE(tarvine::save_last_check(settings));
+    }  // the host commits at SCTL_FREE
     EXPECT_EQ(core.stored(L"", L"last_chk")->number, 7'654'321u);
 }
 

@@ -142,15 +142,18 @@ TEST_F(PluginSettings, OnlyTheLowestByteOfAStoredFlagCounts) {
     }
 }
 
-TEST_F(PluginSettings, AValueOfTheWrongTypeOrAMissingOneLeavesTheField) {
+// The host converts a value of another type the way SQLite does.
+TEST_F(PluginSettings, AValueOfAnotherTypeIsReadConvertedAndAMissingOneLeavesTheField) {
     core.store_value(some_plugin_key, L"official_permit", text(L"1"));
     core.store_value(some_plugin_key, L"home_page_url", number(5));
     PluginEntry entry(some_plugin);
     entry.official_permit = false;
     entry.home_page_url = L"before";
+    entry.changelog_url = L"kept";
     ASSERT_TRUE(tarvine::load_plugin_settings(entry));
-    EXPECT_FALSE(entry.official_permit);
-    EXPECT_EQ(entry.home_page_url, L"before");
+    EXPECT_TRUE(entry.official_permit);
+    EXPECT_EQ(entry.home_page_url, L"5");
+    EXPECT_EQ(entry.changelog_url, L"kept");
 }
 
 TEST_F(PluginSettings, NightlyIsReadOnlyForTheHostEntry) {
