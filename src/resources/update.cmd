@@ -39,9 +39,13 @@ rem Sets "held" to the first file of the new version's top folder whose installe
 rem cannot be opened for writing (a running program or a loaded module).
 :find_held_file
 set "held="
-for %%f in ("%source%\*") do if not defined held if exist "%target%\%%~nxf" (
-  2>nul (>>"%target%\%%~nxf" call;) || set "held=%%~nxf"
-)
+for %%f in ("%source%\*") do call :check_file "%%~nxf"
+exit /b 0
+:check_file
+if defined held exit /b 0
+if not exist "%target%\%~1" exit /b 0
+rem Appending nothing opens the file for writing and changes nothing.
+type nul >>"%target%\%~1" 2>nul || set "held=%~1"
 exit /b 0
 
 :usage

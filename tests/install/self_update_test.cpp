@@ -67,7 +67,8 @@ protected:
     static bool posix() { return platform::path_separator() == L'/'; }
     // A command that runs for `seconds`, quietly, in either interpreter.
     static std::wstring long_command(int seconds) {
-        return posix() ? L"sleep " + std::to_wstring(seconds) + L" >/dev/null 2>&1"
+        // exec: no shell stays behind holding the test's output open.
+        return posix() ? L"exec sleep " + std::to_wstring(seconds) + L" >/dev/null 2>&1"
                        : L"ping -n " + std::to_wstring(seconds + 1) + L" 127.0.0.1 >nul";
     }
     // Waits (bounded) for a file that a command not waited for writes.

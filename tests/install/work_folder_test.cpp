@@ -220,22 +220,34 @@ TEST_F(FileOperations, MoveTreeStopsAtABlockedFileAndResumes) {
     write_file(path(L"new/a.txt"), "new a");
     write_file(path(L"new/sub/b.txt"), "new b");
     write_file(path(L"new/sub/c.txt"), "new c");
-    write_file(path(L"installed/sub/b.txt"), "old b");
-    ASSERT_TRUE(platform::set_file_attributes(path(L"installed/sub/b.txt"), platform::file_attribute_readonly));
+    write_file(path(L"installed/sub/b.txt/in the way"), "");  // a folder in the file's place, for root too
 
     EXPECT_FALSE(move_tree(with_separator(path(L"new")), path(L"installed"), error_text_));
-    EXPECT_EQ(error_text_, compose_error(L"Unable to copy file from\n" + path(L"new/sub/b.txt") + L"\nto\n" +
-                                             path(L"installed/sub/b.txt"),
-                                         5));
-    EXPECT_EQ(read_file(path(L"installed/sub/b.txt")), "old b");
+    EXPECT_EQ(error_text_.rfind(L"Unable to copy file from\n" + path(L"new/sub/b.txt") + L"\nto\n" +
+                                    path(L"installed/sub/b.txt") + L"\n[0x",
+                                0),
+              0u)
+        << error_text_;
     EXPECT_TRUE(exists(path(L"new/sub/b.txt")));
 
-    ASSERT_TRUE(platform::set_file_attributes(path(L"installed/sub/b.txt"), 0x80));
+    install_test::remove_all(path(L"installed/sub/b.txt"));
     EXPECT_TRUE(move_tree(with_separator(path(L"new")), path(L"installed"), error_text_)) << error_text_;
     EXPECT_EQ(read_file(path(L"installed/a.txt")), "new a");
     EXPECT_EQ(read_file(path(L"installed/sub/b.txt")), "new b");
     EXPECT_EQ(read_file(path(L"installed/sub/c.txt")), "new c");
     EXPECT_TRUE(names_in(path(L"new")).empty());
+}
+
+TEST_F(FileOperations, MoveTreeDoesNotReplaceAReadOnlyFile) {
+    if (platform::path_separator() == L'\\') GTEST_SKIP() << "Wine's CopyFileW replaces read-only files";
+    write_file(path(L"new/b.txt"), "new b");
+    write_file(path(L"installed/b.txt"), "old b");
+    ASSERT_TRUE(platform::set_file_attributes(path(L"installed/b.txt"), platform::file_attribute_readonly));
+    EXPECT_FALSE(move_tree(path(L"new"), path(L"installed"), error_text_));
+    EXPECT_EQ(error_text_, compose_error(L"Unable to copy file from\n" + path(L"new/b.txt") + L"\nto\n" +
+                                             path(L"installed/b.txt"),
+                                         5));
+    EXPECT_EQ(read_file(path(L"installed/b.txt")), "old b");
 }
 
 TEST_F(FileOperations, MoveTreeRefusesAFolderInAFilesPlace) {
