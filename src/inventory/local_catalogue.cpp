@@ -27,6 +27,10 @@ bool load_local_catalogue(TiXmlDocument& document) {
     std::string bytes;
     if (!file.read(static_cast<std::size_t>(size), bytes)) return false;
     file.close();
+    return parse_local_catalogue(document, bytes);
+}
+
+bool parse_local_catalogue(TiXmlDocument& document, const std::string& bytes) {
     // Handed over as a zero-terminated string: anything after a zero byte is ignored.
     // Parse's result is no success flag; only Error() tells.
     document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
