@@ -4,6 +4,7 @@
 #include "platform/path_text.h"
 #include "shell/host_api.h"
 #include "shell/text.h"
+#include "shell/xml_input.h"
 
 namespace tarvine {
 
@@ -31,10 +32,8 @@ bool load_local_catalogue(TiXmlDocument& document) {
 }
 
 bool parse_local_catalogue(TiXmlDocument& document, const std::string& bytes) {
-    // Handed over as a zero-terminated string: anything after a zero byte is ignored.
-    // Parse's result is no success flag; only Error() tells.
-    document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    return !document.Error();
+    // Anything after a zero byte is ignored; a file nested too deeply is malformed.
+    return parse_xml_input(document, bytes);
 }
 
 std::optional<std::wstring> element_text(const TiXmlElement& element) {

@@ -1,10 +1,13 @@
 #include "sources/catalogue_client.h"
 
+#include <string_view>
+
 #include <tinyxml.h>
 
 #include "platform/guid_text.h"
 #include "shell/error_text.h"
 #include "shell/text.h"
+#include "shell/xml_input.h"
 #include "sources/number_text.h"
 #include "sources/version_numbers.h"
 
@@ -48,10 +51,13 @@ std::wstring catalogue_request_url(const std::wstring& base, const GUID& guid) {
 bool parse_catalogue_answer(CheckContext& context, const char* text, PluginVersion& version, std::wstring& url) {
     version = PluginVersion{};
 
+    // An answer is a few hundred bytes; anything far larger is no answer and is not
+    // handed to the parser.
+    std::size_t length = 0;
+    while (length <= catalogue_answer_size_limit && text[length] != '\0') ++length;
+    const std::string_view answer(text, length);
     TiXmlDocument document;
-    document.Parse(text, nullptr, TIXML_ENCODING_UTF8);
-    // Parse() gives null on success too: only Error() tells.
-    if (document.Error()) {
+    if (answer.size() > catalogue_answer_size_limit || !parse_xml_input(document, answer)) {
         set_error(context, L"Error parsing response xml", 0);
         return false;
     }

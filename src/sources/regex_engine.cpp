@@ -1,5 +1,6 @@
 #include "sources/regex_engine.h"
 
+#include <algorithm>
 #include <compare>
 #include <exception>
 #include <iterator>
@@ -11,12 +12,17 @@ namespace tarvine {
 
 namespace {
 
-// Ordinary patterns look at each character of a page one to three times. A pattern
-// that backtracks without end can stay inside the engine's own limits (a
-// look-ahead that captures, then a back-reference, walks the rest of the page again at
-// every position): the budget ends it.
+// Ordinary patterns look at each character of a page one to three times, but sensible
+// ones can be quadratic over a long run of text: /[^"]+-v(\d+)\.7z walks to the end of
+// a 30 KB inline data: URI from each of its slashes (~15 M steps, ~0.1 s). So the
+// budget allows quadratic work, up to a fixed cap of about a second of matching
+// (~130-250 M steps/s measured). A pattern that backtracks without end can stay inside
+// the engine's own limits (a look-ahead that captures, then a back-reference, walks
+// the rest of the page again at every position): the budget ends it within ~2 s even
+// on a 1 MB page.
 constexpr std::uint64_t steps_per_byte = 64;
 constexpr std::uint64_t base_steps = 4'000'000;
+constexpr std::uint64_t quadratic_steps_cap = 160'000'000;
 
 struct WorkExhausted : std::runtime_error {
     WorkExhausted() : std::runtime_error("regular expression work budget exhausted") {}
@@ -75,7 +81,10 @@ std::string_view text_of(const boost::sub_match<CountingIterator>& sub) {
 }  // namespace
 
 RegexWork RegexWork::for_text(std::size_t bytes) {
-    return {steps_per_byte * (static_cast<std::uint64_t>(bytes) + 1) + base_steps};
+    const auto n = static_cast<std::uint64_t>(bytes);
+    // n * n cannot overflow below the cap's square root.
+    const std::uint64_t quadratic = n < 20'000 ? std::min(n * n, quadratic_steps_cap) : quadratic_steps_cap;
+    return {steps_per_byte * (n + 1) + base_steps + quadratic};
 }
 
 struct ByteRegex::Compiled {

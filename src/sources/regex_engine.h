@@ -21,8 +21,9 @@ namespace tarvine {
 struct RegexWork {
     std::uint64_t steps_left = 0;
 
-    // Enough for any sensible pattern over `bytes` of text many times over, and far
-    // less than a pattern that backtracks without end would take.
+    // Enough for any sensible pattern over `bytes` of text many times over (linear
+    // work, plus quadratic work up to a fixed cap), and far less than a pattern that
+    // backtracks without end would take: about 2 s of matching at most on 1 MB.
     static RegexWork for_text(std::size_t bytes);
 };
 

@@ -81,6 +81,25 @@ int main(int argc, char** argv) {
                     found / static_cast<std::size_t>(rounds));
     }
 
+    {
+        // An ordinary pattern that is quadratic over a long inline data: URI (30 KB).
+        const std::string base64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string uri;
+        for (unsigned x = 12345; uri.size() < 30'000;) {
+            x = x * 1103515245u + 12345u;
+            uri += base64[(x >> 16) % 64];
+        }
+        std::string data_page = "<img src=\"data:image/png;base64," + uri + "\">\n";
+        for (int i = 0; i < 20; ++i) data_page += "<a href=\"/files/tool-v1." + std::to_string(i) + ".7z\">x</a>\n";
+        tarvine::PluginVersion version;
+        std::wstring url;
+        const auto start = Clock::now();
+        const bool ok = tarvine::scrape_page(context, data_page.c_str(), L"http://s/p", R"(/[^"]+-v(\d+)\.(\d+)\.7z)",
+                                             version, url);
+        std::printf("data: URI page (30 KB), quadratic pattern: %s after %.3f s (version 1.%lld)\n",
+                    ok ? "ok" : "error", seconds_since(start), static_cast<long long>(version.minor));
+    }
+
     const std::string run_of_a(1 << 20, 'a');
     std::string long_lines;
     while (long_lines.size() < (1u << 20)) long_lines += "<td>some cell text, no link here</td>\n";
@@ -89,6 +108,7 @@ int main(int argc, char** argv) {
         const std::string* text;
     } hostile[] = {
         {"(.|\\n)*x", &long_lines}, {"(a*)*b", &run_of_a}, {"(a|aa)*c", &run_of_a}, {"(?=(a*))\\1b", &run_of_a},
+        {"(?:(?=(a*))\\1)*b", &run_of_a},
     };
     for (const auto& h : hostile) {
         tarvine::PluginVersion version;

@@ -13,6 +13,7 @@
 #include "settings/plugin_settings.h"
 #include "shell/plugin_identity.h"
 #include "support/core_in_host.h"
+#include "support/small_stack_thread.h"
 
 namespace {
 
@@ -348,6 +349,41 @@ TEST_F(BuildInventory, CatalogueFilesOutsideTheLimitsOrMalformedAreIgnoredAsAWho
         TiXmlDocument document;
         EXPECT_EQ(tarvine::load_local_catalogue(document), c.loads);
         EXPECT_EQ(find(tarvine::build_inventory(), zeta_guid) == nullptr, c.zeta_left_out);
+    }
+}
+
+// Files built to hurt the parser are malformed, read on a worker-sized stack and
+// without reading past the file's bytes.
+TEST_F(BuildInventory, HostileCatalogueFilesAreIgnored) {
+    load_samples();
+    auto repeat = [](const std::string& piece, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    const std::string leave_out_zeta = std::string("<r><std><mod>") + zeta_text + "</mod></std></r>";
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"1 MiB of nested elements", repeat("<a>", 1'048'576 / 3), false},
+        {"nested 65 deep", "<r><std><mod>" + std::string(zeta_text) + "</mod></std>" + repeat("<x>", 64) +
+                               repeat("</x>", 64) + "</r>", false},
+        {"nested 64 deep", leave_out_zeta.substr(0, leave_out_zeta.size() - 4) + repeat("<x>", 63) +
+                               repeat("</x>", 63) + "</r>", true},
+        {"ends inside a multi-byte sequence", "<l\xEFgins>v\x01\xEF\xEF\xEF\xEF", false},
+        {"ends after a 4-byte lead", leave_out_zeta + "\xF0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_catalogue(c.bytes);
+        bool loaded = !c.loads;
+        ASSERT_TRUE(testing_threads::run_on_small_stack([&] {
+            TiXmlDocument document;
+            loaded = tarvine::load_local_catalogue(document);
+        }));
+        EXPECT_EQ(loaded, c.loads);
     }
 }
 

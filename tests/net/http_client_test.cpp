@@ -177,6 +177,10 @@ TEST(HttpClient, BrokenAnswersFailAtTheStepThatSeesThem) {
         {"", L"WinHttpReceiveResponse failed", L"[0x00002F78]"},
         {"garbage\r\n\r\n", L"WinHttpReceiveResponse failed", L"[0x00002F78]"},
         {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort", L"WinHttpQueryDataAvailable failed", L"[0x00002EFE]"},
+        // A status must be three digits; a longer one does not overflow into some code.
+        {"HTTP/ 99999999999999999990\r\n\r\nx", L"WinHttpReceiveResponse failed", L"[0x00002F78]"},
+        {"HTTP/1.1 99999999999999999999200 OK\r\nContent-Length: 1\r\n\r\nx", L"WinHttpReceiveResponse failed", L"[0x00002F78]"},
+        {"HTTP/1.1 2000 OK\r\nContent-Length: 1\r\n\r\nx", L"WinHttpReceiveResponse failed", L"[0x00002F78]"},
     };
     for (const auto& c : cases) {
         testnet::RawServer server(c.reply);
@@ -187,6 +191,19 @@ TEST(HttpClient, BrokenAnswersFailAtTheStepThatSeesThem) {
         EXPECT_TRUE(failed_with(client.error_text, c.step, c.code))
             << testing::PrintToString(std::string(c.reply)) << testing::PrintToString(client.error_text);
     }
+}
+
+TEST(HttpClient, RedirectBodyIsDrainedOnlyUpToALimit) {
+    // A redirect whose body never ends: dropping it without end would never finish.
+    testnet::RawServer server("HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nConnection: close\r\n\r\n",
+                              std::string(64 * 1024, 'r'));
+    if (!server.start()) GTEST_SKIP() << "no loopback test server in this build";
+    HttpClient client;
+    std::vector<char> body;
+    EXPECT_FALSE(client.fetch(server.url("/x"), body));
+    EXPECT_TRUE(failed_with(client.error_text, L"WinHttpReceiveResponse failed", L"[0x00002FAA]"))
+        << testing::PrintToString(client.error_text);
+    EXPECT_LT(server.bytes_sent(), 16u << 20);
 }
 
 TEST_F(HttpClientServed, ClientIsReusableAfterAFailure) {

@@ -9,6 +9,7 @@
 #include "sources/catalogue_client.h"
 #include "sources/number_text.h"
 #include "support/catalogue/catalogue_server.h"
+#include "support/small_stack_thread.h"
 
 namespace tarvine {
 namespace {
@@ -135,6 +136,60 @@ TEST(CatalogueAnswerErrors, GarbledOrEmptyAnswersFailAndFindNothing) {
         EXPECT_EQ(version.major, 0) << answer;
         EXPECT_EQ(url, L"kept") << answer;
     }
+}
+
+// Answers built to hurt the parser: each is refused as malformed, on a worker's stack,
+// without reading outside the answer.
+TEST(CatalogueAnswerErrors, HostileAnswersAreMalformed) {
+    auto repeat = [](const std::string& piece, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    const std::string well_formed = catalogue_answer({CatalogueFile{"16", "7", "1", "0", "0", "1"}});
+    const struct {
+        const char* what;
+        std::string answer;
+    } cases[] = {
+        {"nested 5,000 deep (15 KB)", repeat("<a>", 5000)},
+        {"nested 5,000 deep and closed", repeat("<a>", 5000) + repeat("</a>", 5000)},
+        {"deep inside a real answer", "<plugring>" + repeat("<x>", 200) + "</plugring>"},
+        {"a valid answer past 64 KiB", well_formed + repeat(" ", 64 * 1024)},
+        {"ends inside a multi-byte sequence", "<l\xEFgins>v\x01\xEF\xEF\xEF\xEF"},
+        {"ends after a 4-byte lead", "<r>\xF0"},
+        {"ends after a 4-byte lead in an attribute", "<r a=\"\xF4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The answer alone in its buffer, so that any read past its end is seen.
+        const std::vector<char> exact(c.answer.c_str(), c.answer.c_str() + c.answer.size() + 1);
+        bool parsed = true;
+        std::wstring error;
+        ASSERT_TRUE(testing_threads::run_on_small_stack([&] {
+            PluginEntry entry(plugin_guid);
+            HttpClient client;
+            CheckContext context(entry, client);
+            PluginVersion version;
+            std::wstring url;
+            parsed = parse_catalogue_answer(context, exact.data(), version, url);
+            error = context.error_text;
+        }));
+        EXPECT_FALSE(parsed);
+        EXPECT_EQ(error, L"Error parsing response xml");
+    }
+}
+
+TEST(CatalogueAnswers, AnAnswerOf64KiBIsRead) {
+    std::string answer = catalogue_answer({CatalogueFile{"16", "7", "1", "0", "0", "1"}});
+    answer += std::string(64 * 1024 - answer.size(), ' ');
+    PluginEntry entry(plugin_guid);
+    HttpClient client;
+    CheckContext context(entry, client, {L"http://cat", L"http://site"});
+    PluginVersion version;
+    std::wstring url;
+    ASSERT_TRUE(parse_catalogue_answer(context, answer.c_str(), version, url)) << context.error_text;
+    EXPECT_EQ(version.major, 1);
+    EXPECT_EQ(url, L"http://cat/download.php?fid=7");
 }
 
 class CatalogueCheck : public testing::Test {

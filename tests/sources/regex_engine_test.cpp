@@ -150,5 +150,27 @@ TEST(RegexEngine, TheWorkBudgetLeavesOrdinaryPagesAlone) {
     }
 }
 
+// A page with one long inline data: URI. From each slash in it the pattern below walks
+// to the URI's end and back: quadratic in the URI's length (~15 M looks at characters),
+// yet an ordinary check that must not end in an engine error.
+TEST(RegexEngine, TheWorkBudgetAllowsQuadraticWorkOnALongRunOfText) {
+    const std::string base64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string uri;
+    for (unsigned x = 12345; uri.size() < 30'000;) {
+        x = x * 1103515245u + 12345u;
+        uri += base64[(x >> 16) % 64];
+    }
+    std::string page = "<html><body><img src=\"data:image/png;base64," + uri + "\">\n";
+    for (int i = 0; i < 20; ++i)
+        page += "<a href=\"/files/tool-v1." + std::to_string(i) + ".7z\">tool 1." + std::to_string(i) + "</a>\n";
+    ByteRegex re;
+    ASSERT_TRUE(re.compile(R"(/[^"]+-v(\d+)\.(\d+)\.7z)"));
+    RegexWork work = RegexWork::for_text(page.size());
+    std::vector<std::string_view> matches;
+    ASSERT_TRUE(re.find_all(page, work, matches));
+    ASSERT_EQ(matches.size(), 20u);
+    EXPECT_EQ(matches.back(), "/files/tool-v1.19.7z");
+}
+
 }  // namespace
 }  // namespace tarvine

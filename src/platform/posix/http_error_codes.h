@@ -23,6 +23,7 @@ constexpr std::uint32_t invalid_server_response = 12152;
 constexpr std::uint32_t redirect_failed = 12156;
 constexpr std::uint32_t secure_channel_error = 12157;
 constexpr std::uint32_t secure_failure = 12175;
+constexpr std::uint32_t response_drain_overflow = 12202;
 
 // The code WinHTTP gives for the failure libcurl reports as `result`.
 std::uint32_t from_curl(CURLcode result);

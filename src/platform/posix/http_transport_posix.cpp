@@ -61,6 +61,9 @@ struct HttpRequest {
     bool header_location = false;
     bool redirecting = false;  // the current response is a redirect to follow: skip its body
     bool body_started = false;
+    std::size_t drained = 0;      // bytes of the redirect's body dropped so far
+    bool drain_overflow = false;  // ... more than WinHTTP drains
+    bool bad_status_line = false;
     int redirects = 0;
 
     // The end of the whole exchange.
@@ -80,6 +83,7 @@ constexpr long connect_timeout_seconds = 60;         // WinHTTP's default
 constexpr long receive_timeout_seconds = 30;         // WinHTTP's default
 constexpr std::size_t pending_limit = 1 << 20;       // unread body held before pausing
 constexpr long receive_buffer_size = 256 * 1024;
+constexpr std::size_t max_response_drain = 1 << 20;  // WinHTTP's default
 
 std::mutex test_ca_mutex;
 std::string test_ca_file;
@@ -111,6 +115,20 @@ bool is_followed_redirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// The status code of a status line ("HTTP/1.1 200 OK"): exactly three digits after
+// the first space, or 0.
+long status_of(std::string_view line) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) return 0;
+    const std::string_view rest = line.substr(space + 1);
+    long status = 0;
+    std::size_t digits = 0;
+    while (digits < rest.size() && digits < 4 && rest[digits] >= '0' && rest[digits] <= '9')
+        status = status * 10 + (rest[digits++] - '0');
+    if (digits != 3 || status < 100) return 0;
+    return status;
+}
+
 bool starts_with_nocase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -132,12 +150,13 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     auto& r = *static_cast<HttpRequest*>(user);
     const std::string_view line(data, size * count);
     if (line.starts_with("HTTP/")) {
-        const std::size_t space = line.find(' ');
-        r.header_status = 0;
-        for (std::size_t i = space == std::string_view::npos ? line.size() : space + 1;
-             i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
-            r.header_status = r.header_status * 10 + (line[i] - '0');
+        r.header_status = status_of(line);
         r.header_location = false;
+        // Like WinHTTP, a status that is not three digits makes the response invalid.
+        if (r.header_status == 0) {
+            r.bad_status_line = true;
+            return 0;
+        }
     } else if (line == "\r\n" || line == "\n") {
         if (r.header_status >= 200) r.redirecting = r.header_location && is_followed_redirect(r.header_status);
     } else if (starts_with_nocase(line, "location:")) {
@@ -149,7 +168,15 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& r = *static_cast<HttpRequest*>(user);
     const std::size_t bytes = size * count;
-    if (r.redirecting) return bytes;
+    if (r.redirecting) {
+        // A redirect's body is read and dropped, up to WinHTTP's drain limit.
+        r.drained += bytes;
+        if (r.drained > max_response_drain) {
+            r.drain_overflow = true;
+            return 0;
+        }
+        return bytes;
+    }
     r.body_started = true;
     if (unread(r) >= pending_limit) {
         r.paused = true;
@@ -168,6 +195,7 @@ void reset_hop(HttpRequest& r) {
     r.header_location = false;
     r.redirecting = false;
     r.body_started = false;
+    r.drained = 0;
 }
 
 bool set_up_transfer(HttpRequest& r, const std::string& url) {
@@ -220,6 +248,8 @@ void finish(HttpRequest& r, std::uint32_t failure) {
 void end_of_hop(HttpRequest& r, CURLcode result) {
     if (r.attached) curl_multi_remove_handle(r.multi, r.easy);
     r.attached = false;
+    if (r.bad_status_line) return finish(r, we::invalid_server_response);
+    if (r.drain_overflow) return finish(r, we::response_drain_overflow);
     if (result != CURLE_OK) {
         long tunnel_status = 0;
         curl_easy_getinfo(r.easy, CURLINFO_HTTP_CONNECTCODE, &tunnel_status);

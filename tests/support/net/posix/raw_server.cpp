@@ -13,6 +13,8 @@ namespace testnet {
 
 struct RawServer::State {
     std::string reply;
+    std::string endless_tail;
+    std::atomic<std::uint64_t> sent{0};
     int listener = -1;
     std::uint16_t port = 0;
     std::atomic<bool> stopping{false};
@@ -24,6 +26,20 @@ namespace {
 bool wait_readable(int fd, int milliseconds) {
     pollfd p{fd, POLLIN, 0};
     return poll(&p, 1, milliseconds) > 0;
+}
+
+// Sends all of `bytes` unless the client goes away or the server stops.
+bool send_all(RawServer::State& s, int client, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size() && !s.stopping) {
+        pollfd p{client, POLLOUT, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        const ssize_t n = send(client, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+        s.sent += static_cast<std::uint64_t>(n);
+    }
+    return done == bytes.size();
 }
 
 void serve(RawServer::State& s) {
@@ -39,7 +55,9 @@ void serve(RawServer::State& s) {
             if (n <= 0) break;
             head.append(buffer, static_cast<std::size_t>(n));
         }
-        if (!s.reply.empty()) (void)send(client, s.reply.data(), s.reply.size(), MSG_NOSIGNAL);
+        if (send_all(s, client, s.reply) && !s.endless_tail.empty())
+            while (send_all(s, client, s.endless_tail)) {
+            }
         shutdown(client, SHUT_RDWR);
         close(client);
     }
@@ -47,7 +65,10 @@ void serve(RawServer::State& s) {
 
 }  // namespace
 
-RawServer::RawServer(std::string reply) : state_(std::make_unique<State>()) { state_->reply = std::move(reply); }
+RawServer::RawServer(std::string reply, std::string endless_tail) : state_(std::make_unique<State>()) {
+    state_->reply = std::move(reply);
+    state_->endless_tail = std::move(endless_tail);
+}
 
 RawServer::~RawServer() {
     state_->stopping = true;
@@ -72,6 +93,8 @@ bool RawServer::start() {
 }
 
 std::uint16_t RawServer::port() const { return state_->port; }
+
+std::uint64_t RawServer::bytes_sent() const { return state_->sent; }
 
 std::wstring RawServer::url(const std::string& path) const {
     const std::string text = "http://127.0.0.1:" + std::to_string(state_->port) + path;

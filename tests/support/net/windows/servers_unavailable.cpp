@@ -21,11 +21,12 @@ std::vector<std::string> WebServer::targets() const { return {}; }
 int WebServer::count(const std::string&) const { return 0; }
 
 struct RawServer::State {};
-RawServer::RawServer(std::string) {}
+RawServer::RawServer(std::string, std::string) {}
 RawServer::~RawServer() = default;
 bool RawServer::start() { return false; }
 std::uint16_t RawServer::port() const { return 0; }
 std::wstring RawServer::url(const std::string&) const { return {}; }
+std::uint64_t RawServer::bytes_sent() const { return 0; }
 
 struct ProxyProcess::State {};
 ProxyProcess::ProxyProcess(std::string, std::string) {}
