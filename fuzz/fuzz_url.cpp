@@ -14,10 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_EXPECT(!parts.host.empty());
         FUZZ_EXPECT(!parts.path.empty() && parts.path.front() == L'/' && parts.path.back() == L'/');
         FUZZ_EXPECT(parts.query.empty() || parts.query.front() == L'?');
+        // A composed URL reads back as the same URL.
         const std::wstring composed = tarvine::compose_url(parts);
         tarvine::UrlParts again;
-        (void)tarvine::parse_url(composed, again);
+        FUZZ_EXPECT(tarvine::parse_url(composed, again));
+        FUZZ_EXPECT(tarvine::compose_url(again) == composed);
     }
-    (void)tarvine::resolve_url(base, reference);
+    const std::wstring resolved = tarvine::resolve_url(base, reference);
+    if (!resolved.empty() && reference.find(L"://") != std::wstring::npos) FUZZ_EXPECT(resolved == reference);
     return 0;
 }
