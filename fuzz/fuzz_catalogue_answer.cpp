@@ -13,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tarvine::CheckContext context(entry, client, {L"http://catalogue.test", L"http://site.test"});
     tarvine::PluginVersion version;
     std::wstring url;
-    if (!tarvine::parse_catalogue_answer(context, body.data(), version, url)) FUZZ_EXPECT(!context.error_text.empty());
+    if (!tarvine::parse_catalogue_answer(context, body.data(), version, url))
+        FUZZ_EXPECT(!context.error_text.empty());
+    else if (!url.empty())
+        FUZZ_EXPECT(url.starts_with(L"http://catalogue.test/download.php?fid="));
     return 0;
 }

@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!tarvine::scrape_page(context, page.c_str(), L"http://site.test/files/download.php?p=64", pattern, version,
                               url))
         FUZZ_EXPECT(context.error_text.starts_with(L"Regular expression error"));
+    else if (version.major || version.minor || version.revision || version.build)
+        FUZZ_EXPECT(!url.empty());  // a version comes from a match, and the match is the address
 
     (void)tarvine::wide_pattern_compiles(platform::from_utf8(pattern_bytes));
     return 0;
