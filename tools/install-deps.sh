@@ -4,7 +4,8 @@ set -euo pipefail
 pkgs=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev
       libsqlite3-dev libtinyxml-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
       tinyproxy openssl curl p7zip-full
-      g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev)
+      g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
+      clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test run: installs what it needs, builds both builds, checks the DLL's
-# exports, and runs every test (natively under ASan+UBSan, the Windows build under Wine).
+# exports, runs every test (natively under ASan+UBSan, the Windows build under Wine)
+# and fuzzes each parser of outside input briefly (tools/fuzz.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -25,6 +26,9 @@ bash tools/check-exports.sh build/windows/plugin/Tarvine.dll
 
 echo "== native tests"
 ctest --test-dir build/native --output-on-failure -j"$jobs" --timeout 300
+
+echo "== fuzzing the parsers of outside input (clang's libFuzzer, ASan+UBSan), 15 s per target"
+bash tools/fuzz.sh 15
 
 echo "== check engine tests under ThreadSanitizer"
 TSAN_OPTIONS="suppressions=$root/tools/tsan.supp halt_on_error=1" \

@@ -2,8 +2,9 @@
 # Natively: the installed libtinyxml-dev. Windows: its Debian source package, fetched
 # into a cache outside the repository by tools/fetch-windows-sources.sh and compiled
 # here with the cross compiler. Debian's headers force TIXML_USE_STL; it is defined for
-# every compile too, so both sides agree on the class layouts.
-if(WIN32)
+# every compile too, so both sides agree on the class layouts. The fuzz build compiles
+# the source too, so that the sanitizers see the parser's own reads.
+if(WIN32 OR TARVINE_FUZZ)
   set(TARVINE_TINYXML_SOURCE "/var/cache/tarvine-deps/tinyxml" CACHE PATH
       "Unpacked Debian source of tinyxml (tools/fetch-windows-sources.sh)")
   if(NOT EXISTS "${TARVINE_TINYXML_SOURCE}/tinyxml.cpp")

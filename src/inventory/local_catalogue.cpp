@@ -28,6 +28,10 @@ bool load_local_catalogue(TiXmlDocument& document) {
     std::string bytes;
     if (!file.read(static_cast<std::size_t>(size), bytes)) return false;
     file.close();
+    return parse_local_catalogue(document, bytes);
+}
+
+bool parse_local_catalogue(TiXmlDocument& document, const std::string& bytes) {
     // Anything after a zero byte is ignored; a file nested too deeply is malformed.
     return parse_xml_input(document, bytes);
 }

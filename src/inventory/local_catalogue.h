@@ -19,6 +19,10 @@ std::wstring local_catalogue_path();
 // True when the file was read and parsed without error; `document` then holds it.
 bool load_local_catalogue(TiXmlDocument& document);
 
+// The file's parsing alone, from its bytes (what load_local_catalogue read); true when
+// `bytes` parsed without error.
+bool parse_local_catalogue(TiXmlDocument& document, const std::string& bytes);
+
 // The text of `element`'s first "name" child, converted to wide text. Nothing when
 // there is no such child or it has no text.
 std::optional<std::wstring> child_text(const TiXmlElement& element, const char* name);

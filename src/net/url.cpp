@@ -82,7 +82,8 @@ bool parse_url(const std::wstring& text, UrlParts& parts) {
     if (!path_proper.empty()) {
         const std::size_t last_slash = path_proper.rfind(L'/');
         parts.file = path_proper.substr(last_slash + 1);
-        parts.path = path_proper.substr(0, last_slash);
+        // Up to and with the last "/": a doubled slash before the file stays doubled.
+        parts.path = path_proper.substr(0, last_slash + 1);
     }
     if (parts.path.empty() || parts.path.back() != L'/') parts.path += L'/';
     return true;

@@ -61,11 +61,11 @@ public:
     CountingIterator& operator+=(difference_type n) { at_ += n; return *this; }
     CountingIterator& operator-=(difference_type n) { at_ -= n; return *this; }
     friend CountingIterator operator+(CountingIterator it, difference_type n) { it.at_ += n; return it; }
-    friend CountingIterator operator+(difference_type n, CountingIterator it) { it.at_ += n; return it; }
-    friend CountingIterator operator-(CountingIterator it, difference_type n) { it.at_ -= n; return it; }
+    [[maybe_unused]] friend CountingIterator operator+(difference_type n, CountingIterator it) { it.at_ += n; return it; }
+    [[maybe_unused]] friend CountingIterator operator-(CountingIterator it, difference_type n) { it.at_ -= n; return it; }
     friend difference_type operator-(const CountingIterator& a, const CountingIterator& b) { return a.at_ - b.at_; }
     friend bool operator==(const CountingIterator& a, const CountingIterator& b) { return a.at_ == b.at_; }
-    friend std::strong_ordering operator<=>(const CountingIterator& a, const CountingIterator& b) { return a.at_ <=> b.at_; }
+    [[maybe_unused]] friend std::strong_ordering operator<=>(const CountingIterator& a, const CountingIterator& b) { return a.at_ <=> b.at_; }
 
     const char* get() const { return at_; }
 

@@ -28,7 +28,8 @@ const ParseCase parse_cases[] = {
     {L"http://h:99999999999/", true, {L"http", L"h", 65535, L"/", L"", L"", L"", L""}},
     {L"http://h:-99999999999/", true, {L"http", L"h", 0, L"/", L"", L"", L"", L""}},
     {L"http://h:1:2/", true, {L"http", L"h", 1, L"/", L"", L"", L"", L""}},
-    {L"http://h/a//b", true, {L"http", L"h", 0, L"/a/", L"b", L"", L"", L""}},
+    {L"http://h/a//b", true, {L"http", L"h", 0, L"/a//", L"b", L"", L"", L""}},
+    {L"http://h///", true, {L"http", L"h", 0, L"///", L"", L"", L"", L""}},
     {L"http://h/dir/", true, {L"http", L"h", 0, L"/dir/", L"", L"", L"", L""}},
     {L"http://h/f?a?b", true, {L"http", L"h", 0, L"/", L"f", L"?a?b", L"", L""}},
     {L"http://h/?q", true, {L"http", L"h", 0, L"/", L"", L"?q", L"", L""}},
@@ -90,7 +91,8 @@ TEST(UrlCompose, Table) {
 }
 
 TEST(UrlCompose, ReassemblesWhatWasParsed) {
-    for (const wchar_t* text : {L"http://h/a/b/c.php?x=1&y=/z", L"https://u:p@h:8443/d/f.7z", L"ftp://h/f"}) {
+    for (const wchar_t* text : {L"http://h/a/b/c.php?x=1&y=/z", L"https://u:p@h:8443/d/f.7z", L"ftp://h/f",
+                                L"http://h/a//b.7z", L"http://h//", L"://h///"}) {
         UrlParts parts;
         ASSERT_TRUE(tarvine::parse_url(text, parts));
         EXPECT_EQ(tarvine::compose_url(parts), text);
@@ -111,6 +113,7 @@ TEST(UrlResolve, Table) {
         {L"http://host/dl/page.php?p=64", L"https://other/A.7z", L"https://other/A.7z"},
         {L"http://host/dl/page.php?p=64", L"../A.7z", L"http://host/dl/../A.7z"},
         {L"http://host/dl/page.php?p=64", L"files//A.7z", L"http://host/dl/files//A.7z"},
+        {L"http://host/dl//page.php?p=64", L"A.7z", L"http://host/dl//A.7z"},
         {L"http://host/dl/page.php?p=64", L"?p=65", L"http://host/dl/?p=65"},
         {L"http://host/dl/page.php?p=64", L"go?to=x://y", L"go?to=x://y"},
         {L"http://h", L"/x", L"http://h/x"},

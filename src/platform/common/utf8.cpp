@@ -74,6 +74,9 @@ std::wstring from_utf8(std::string_view text) {
             if ((next & 0xC0) != 0x80) { valid = false; break; }
             cp = (cp << 6) | (next & 0x3F);
         }
+        // Overlong forms, surrogate halves and values beyond U+10FFFF are no code points.
+        static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (valid && (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))) valid = false;
         if (!valid) {
             append_code_point(out, 0xFFFD);
             ++i;
