@@ -43,7 +43,7 @@ std::wstring companion_plugin_folder() {
 template <class Interface>
 struct Held {
     Interface* pointer = nullptr;
-    ~Held() {
+    SEVENZIP_CALLS_LIBRARY ~Held() {
         if (pointer) pointer->Release();
     }
 };
@@ -84,7 +84,7 @@ bool ArchiveExtractor::load_7z_library() {
     return true;
 }
 
-bool ArchiveExtractor::extract_archive(std::string_view data, const std::wstring& destination) {
+SEVENZIP_CALLS_LIBRARY bool ArchiveExtractor::extract_archive(std::string_view data, const std::wstring& destination) {
     if (!load_7z_library()) return false;
     if (data.size() < 16) {
         set_error(*this, L"Archive corrupted");

@@ -27,13 +27,13 @@ std::wstring parent_folder(const std::wstring& path) {
 
 }  // namespace
 
-IArchiveExtractCallbackWrapper::IArchiveExtractCallbackWrapper(IInArchive* archive, const std::wstring& destination,
+SEVENZIP_CALLS_LIBRARY IArchiveExtractCallbackWrapper::IArchiveExtractCallbackWrapper(IInArchive* archive, const std::wstring& destination,
                                                                const platform::LibraryStrings& strings)
     : archive_(archive), destination_(destination), strings_(strings) {
     archive_->AddRef();
 }
 
-IArchiveExtractCallbackWrapper::~IArchiveExtractCallbackWrapper() { archive_->Release(); }
+SEVENZIP_CALLS_LIBRARY IArchiveExtractCallbackWrapper::~IArchiveExtractCallbackWrapper() { archive_->Release(); }
 
 HRESULT IArchiveExtractCallbackWrapper::QueryInterface(const GUID& iid, void** object) {
     if (!object) return RESULT_INVALIDARG;
@@ -75,7 +75,7 @@ HRESULT IArchiveExtractCallbackWrapper::GetStream(std::uint32_t index, ISequenti
     }
 }
 
-HRESULT IArchiveExtractCallbackWrapper::get_stream(std::uint32_t index, ISequentialOutStream** stream,
+SEVENZIP_CALLS_LIBRARY HRESULT IArchiveExtractCallbackWrapper::get_stream(std::uint32_t index, ISequentialOutStream** stream,
                                                    std::int32_t ask_mode) {
     if (!stream) return RESULT_INVALIDARG;
     *stream = nullptr;

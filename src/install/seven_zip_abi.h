@@ -8,6 +8,10 @@
 
 #include "platform/native_types.h"
 
+// Calls into the library's objects: their dynamic types are the library's own classes,
+// which the undefined-behaviour sanitizer's type check cannot know.
+#define SEVENZIP_CALLS_LIBRARY __attribute__((no_sanitize("vptr")))
+
 namespace sevenzip {
 
 using HRESULT = std::int32_t;
@@ -80,19 +84,19 @@ constexpr GUID handler_id(std::uint8_t xx) {
     return GUID{0x23170F69, 0x40C1, 0x278A, {0x10, 0x00, 0x00, 0x01, 0x10, xx, 0, 0}};
 }
 
-constexpr GUID IID_IUnknown{0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-constexpr GUID IID_ISequentialInStream = interface_id(0x03, 0x01);
-constexpr GUID IID_ISequentialOutStream = interface_id(0x03, 0x02);
-constexpr GUID IID_IInStream = interface_id(0x03, 0x03);
-constexpr GUID IID_IOutStream = interface_id(0x03, 0x04);
-constexpr GUID IID_IStreamGetSize = interface_id(0x03, 0x06);
-constexpr GUID IID_ICryptoGetTextPassword = interface_id(0x05, 0x10);
-constexpr GUID IID_IArchiveExtractCallback = interface_id(0x06, 0x20);
-constexpr GUID IID_IInArchive = interface_id(0x06, 0x60);
+inline constexpr GUID IID_IUnknown{0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr GUID IID_ISequentialInStream = interface_id(0x03, 0x01);
+inline constexpr GUID IID_ISequentialOutStream = interface_id(0x03, 0x02);
+inline constexpr GUID IID_IInStream = interface_id(0x03, 0x03);
+inline constexpr GUID IID_IOutStream = interface_id(0x03, 0x04);
+inline constexpr GUID IID_IStreamGetSize = interface_id(0x03, 0x06);
+inline constexpr GUID IID_ICryptoGetTextPassword = interface_id(0x05, 0x10);
+inline constexpr GUID IID_IArchiveExtractCallback = interface_id(0x06, 0x20);
+inline constexpr GUID IID_IInArchive = interface_id(0x06, 0x60);
 
-constexpr GUID CLSID_Zip = handler_id(0x01);
-constexpr GUID CLSID_Rar = handler_id(0x03);
-constexpr GUID CLSID_7z = handler_id(0x07);
+inline constexpr GUID CLSID_Zip = handler_id(0x01);
+inline constexpr GUID CLSID_Rar = handler_id(0x03);
+inline constexpr GUID CLSID_7z = handler_id(0x07);
 
 // COM calling convention: the x64 ABI has one, so nothing to say on either platform.
 struct IUnknown {
