@@ -10,6 +10,15 @@
 namespace tarvine {
 
 using namespace sevenzip;
+// The library's own names, not the same-named ones of the Windows headers.
+using sevenzip::BSTR;
+using sevenzip::HRESULT;
+using sevenzip::IID_IUnknown;
+using sevenzip::ULONG;
+using sevenzip::VT_BOOL;
+using sevenzip::VT_BSTR;
+using sevenzip::VT_FILETIME;
+using sevenzip::VT_UI4;
 
 namespace {
 
