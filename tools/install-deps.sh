@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev
       libsqlite3-dev libtinyxml-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
-      tinyproxy openssl curl p7zip-full 7zip
+      tinyproxy openssl curl p7zip-full 7zip make
       g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev)
 missing=()
 for p in "${pkgs[@]}"; do
