@@ -97,3 +97,7 @@ fetch_source tinyxml libtinyxml-dev tinyxml.cpp
 # cpp-httplib in its upstream header-only form: the loopback catalogue service and pages
 # of the Windows tests (cmake/deps/cpp_httplib_windows.cmake, tests/support/catalogue).
 fetch_source cpp-httplib libcpp-httplib-dev httplib.h
+
+# 7-Zip (Debian's p7zip source, without RAR): tools/build-7z-dll.sh cross-builds the
+# 7z.dll the Windows extraction tests load.
+fetch_source p7zip p7zip-full CPP/7zip/Bundles/Format7zF/makefile.gcc

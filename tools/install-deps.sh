@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev
       libsqlite3-dev libtinyxml-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
-      tinyproxy openssl curl p7zip-full
+      tinyproxy openssl curl p7zip-full 7zip make
       g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
       clang libclang-rt-14-dev)
 missing=()
@@ -21,3 +21,6 @@ fi
 
 # Boost.Regex headers for both builds (unpacked into the same cache, not installed).
 "$(dirname "$0")/fetch-boost-headers.sh"
+
+# The 7-Zip library for Windows, cross-built from the p7zip source fetched above (cached).
+"$(dirname "$0")/build-7z-dll.sh"
