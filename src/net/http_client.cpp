@@ -8,12 +8,16 @@
 namespace tarvine {
 
 namespace {
-constexpr std::uint32_t not_enough_memory = 8;  // ERROR_NOT_ENOUGH_MEMORY
+constexpr std::uint32_t not_enough_memory = 8;     // ERROR_NOT_ENOUGH_MEMORY
+constexpr std::uint32_t operation_cancelled = 12017;  // ERROR_WINHTTP_OPERATION_CANCELLED
 }
 
 HttpClient::~HttpClient() { close_handles(); }
 
 void HttpClient::close_handles() {
+    // Out of the signal's reach before it is closed.
+    if (request_entered) abort_signal->leave(request);
+    request_entered = false;
     if (request) platform::http_close(request);
     request = nullptr;
     if (connection) platform::http_close(connection);
@@ -68,6 +72,10 @@ bool HttpClient::fetch(const std::wstring& url, std::vector<char>& body) {
 
     if (!platform::http_add_request_headers(request, L"Content-Length: 0\n"))
         return fail(L"WinHttpAddRequestHeaders failed", platform::last_error());
+    if (abort_signal) {
+        if (!abort_signal->enter(request)) return fail(L"WinHttpSendRequest failed", operation_cancelled);
+        request_entered = true;
+    }
     if (!platform::http_send_request(request)) return fail(L"WinHttpSendRequest failed", platform::last_error());
     if (!platform::http_receive_response(request))
         return fail(L"WinHttpReceiveResponse failed", platform::last_error());
@@ -79,6 +87,12 @@ bool HttpClient::fetch(const std::wstring& url, std::vector<char>& body) {
         return false;
     }
 
+    std::optional<std::uint64_t> total;
+    if (progress) {
+        std::uint64_t length = 0;
+        if (platform::http_query_content_length(request, length)) total = length;
+        if (!progress(0, total)) return fail(L"WinHttpReadData failed", operation_cancelled);
+    }
     for (;;) {
         std::uint32_t available = 0;
         if (!platform::http_query_data_available(request, available))
@@ -93,6 +107,7 @@ bool HttpClient::fetch(const std::wstring& url, std::vector<char>& body) {
         // A short read must not leave unread space in the body.
         body.resize(old_size + read);
         if (read == 0) break;
+        if (progress && !progress(body.size(), total)) return fail(L"WinHttpReadData failed", operation_cancelled);
     }
     if (body.empty()) {
         set_error(*this, L"Empty response from server", 0);

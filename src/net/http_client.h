@@ -4,10 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "net/abort_signal.h"
 #include "platform/http_transport.h"
 
 namespace tarvine {
@@ -32,6 +36,15 @@ public:
     // host's memory when a server sends without end. Far archives are a few megabytes.
     std::size_t max_body_size = std::size_t{1} << 30;
 
+    // Lets another thread end this client's requests in flight (one signal may serve
+    // several clients). A fetch it ends fails at the step it was in, with code 12017.
+    std::shared_ptr<AbortSignal> abort_signal;
+
+    // Called on the fetching thread once the response headers are in and after each
+    // piece of the body, with the bytes received so far and the Content-Length when the
+    // server gave one; returning false ends the fetch (a failed read, code 12017).
+    std::function<bool(std::uint64_t received, std::optional<std::uint64_t> total)> progress;
+
 private:
     bool fail(const wchar_t* text, std::uint32_t code);
     void close_handles();
@@ -39,6 +52,7 @@ private:
     platform::HttpSession* session = nullptr;
     platform::HttpConnection* connection = nullptr;
     platform::HttpRequest* request = nullptr;
+    bool request_entered = false;  // the request is known to abort_signal
     std::map<std::wstring, std::vector<char>> response_cache;
 };
 
