@@ -16,6 +16,10 @@
 
 namespace tarvine {
 
+// A response body, held once: the client's cache and every caller that fetched it
+// share the same bytes.
+using HttpBody = std::shared_ptr<const std::string>;
+
 class HttpClient {
 public:
     std::wstring error_text;
@@ -27,6 +31,8 @@ public:
 
     // True with the (never empty) body; false with error_text describing why. A URL
     // fetched before comes from the cache without any request.
+    bool fetch(const std::wstring& url, HttpBody& body);
+    // The same, with the caller's own copy of the bytes (for small bodies).
     bool fetch(const std::wstring& url, std::vector<char>& body);
 
     // "404 Object not found"; the number alone for codes without a text.
@@ -53,7 +59,7 @@ private:
     platform::HttpConnection* connection = nullptr;
     platform::HttpRequest* request = nullptr;
     bool request_entered = false;  // the request is known to abort_signal
-    std::map<std::wstring, std::vector<char>> response_cache;
+    std::map<std::wstring, HttpBody> response_cache;
 };
 
 }  // namespace tarvine
