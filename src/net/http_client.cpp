@@ -1,5 +1,8 @@
 #include "net/http_client.h"
 
+#include <algorithm>
+#include <new>
+
 #include "net/url.h"
 #include "platform/system_error.h"
 #include "settings/global_settings.h"
@@ -8,12 +11,16 @@
 namespace tarvine {
 
 namespace {
-constexpr std::uint32_t not_enough_memory = 8;  // ERROR_NOT_ENOUGH_MEMORY
+constexpr std::uint32_t not_enough_memory = 8;     // ERROR_NOT_ENOUGH_MEMORY
+constexpr std::uint32_t operation_cancelled = 12017;  // ERROR_WINHTTP_OPERATION_CANCELLED
 }
 
 HttpClient::~HttpClient() { close_handles(); }
 
 void HttpClient::close_handles() {
+    // Out of the signal's reach before it is closed.
+    if (request_entered) abort_signal->leave(request);
+    request_entered = false;
     if (request) platform::http_close(request);
     request = nullptr;
     if (connection) platform::http_close(connection);
@@ -29,12 +36,22 @@ bool HttpClient::fail(const wchar_t* text, std::uint32_t code) {
 }
 
 bool HttpClient::fetch(const std::wstring& url, std::vector<char>& body) {
+    HttpBody shared;
+    if (!fetch(url, shared)) {
+        body.clear();
+        return false;
+    }
+    body.assign(shared->begin(), shared->end());
+    return true;
+}
+
+bool HttpClient::fetch(const std::wstring& url, HttpBody& body) {
     if (const auto cached = response_cache.find(url); cached != response_cache.end()) {
         body = cached->second;
         return true;
     }
     close_handles();
-    body.clear();
+    body.reset();
 
     UrlParts parts;
     if (!parse_url(url, parts)) {
@@ -68,6 +85,10 @@ bool HttpClient::fetch(const std::wstring& url, std::vector<char>& body) {
 
     if (!platform::http_add_request_headers(request, L"Content-Length: 0\n"))
         return fail(L"WinHttpAddRequestHeaders failed", platform::last_error());
+    if (abort_signal) {
+        if (!abort_signal->enter(request)) return fail(L"WinHttpSendRequest failed", operation_cancelled);
+        request_entered = true;
+    }
     if (!platform::http_send_request(request)) return fail(L"WinHttpSendRequest failed", platform::last_error());
     if (!platform::http_receive_response(request))
         return fail(L"WinHttpReceiveResponse failed", platform::last_error());
@@ -79,27 +100,55 @@ bool HttpClient::fetch(const std::wstring& url, std::vector<char>& body) {
         return false;
     }
 
+    std::optional<std::uint64_t> total;
+    if (std::uint64_t length = 0; platform::http_query_content_length(request, length)) total = length;
+    if (progress && !progress(0, total)) return fail(L"WinHttpReadData failed", operation_cancelled);
+
+    auto bytes = std::make_shared<std::string>();
+    // Room for the whole body at once when the server tells its size (never beyond the
+    // cap: a body that passes it fails when it gets there). The size is the server's
+    // word only: without the room, the body grows as it comes.
+    if (total) {
+        try {
+            bytes->reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*total, max_body_size)));
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
+    }
+    // Each piece is read into a buffer of its own and appended: reading straight into
+    // the body would have the string fill the space with zeros first.
+    std::unique_ptr<char[]> piece;
+    std::uint32_t piece_size = 0;
     for (;;) {
         std::uint32_t available = 0;
         if (!platform::http_query_data_available(request, available))
             return fail(L"WinHttpQueryDataAvailable failed", platform::last_error());
         if (available == 0) break;
-        const std::size_t old_size = body.size();
-        if (available > max_body_size - old_size) return fail(L"WinHttpReadData failed", not_enough_memory);
-        body.resize(old_size + available);
+        if (available > max_body_size - bytes->size()) return fail(L"WinHttpReadData failed", not_enough_memory);
         std::uint32_t read = 0;
-        if (!platform::http_read_data(request, body.data() + old_size, available, read))
-            return fail(L"WinHttpReadData failed", platform::last_error());
-        // A short read must not leave unread space in the body.
-        body.resize(old_size + read);
+        try {
+            if (available > piece_size) {
+                piece = std::make_unique_for_overwrite<char[]>(available);
+                piece_size = available;
+            }
+            if (!platform::http_read_data(request, piece.get(), available, read))
+                return fail(L"WinHttpReadData failed", platform::last_error());
+            bytes->append(piece.get(), read);
+        } catch (const std::bad_alloc&) {
+            return fail(L"WinHttpReadData failed", not_enough_memory);
+        }
         if (read == 0) break;
+        if (progress && !progress(bytes->size(), total)) return fail(L"WinHttpReadData failed", operation_cancelled);
     }
-    if (body.empty()) {
+    if (bytes->empty()) {
         set_error(*this, L"Empty response from server", 0);
         return false;
     }
 
     close_handles();
+    // A body far smaller than the length it was announced with gives its room back.
+    if (bytes->capacity() / 2 > bytes->size()) bytes->shrink_to_fit();
+    body = std::move(bytes);
     response_cache.emplace(url, body);
     return true;
 }

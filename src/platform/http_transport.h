@@ -49,10 +49,19 @@ bool http_receive_response(HttpRequest* request);
 // The final response's status code.
 bool http_query_status_code(HttpRequest* request, std::uint32_t& code);
 
+// The final response's Content-Length; false when it gave none that can be read.
+bool http_query_content_length(HttpRequest* request, std::uint64_t& length);
+
 // How many body bytes can be read now; 0 once the body is complete.
 bool http_query_data_available(HttpRequest* request, std::uint32_t& bytes);
 
 bool http_read_data(HttpRequest* request, void* buffer, std::uint32_t size, std::uint32_t& read);
+
+// Ends `request` from any thread, also while its owner is blocked in a call on it:
+// that call and every later one fail with ERROR_WINHTTP_OPERATION_CANCELLED (12017).
+// The owner still closes the request; the caller makes sure an abort never overlaps
+// or follows that http_close.
+void http_abort(HttpRequest* request);
 
 void http_close(HttpRequest* request);
 void http_close(HttpConnection* connection);

@@ -1,5 +1,7 @@
 // The six functions the host calls. Each is thin and hands over to the code that does
-// the work.
+// the work. No exception leaves them: the host would show a crash report and offer to
+// end its own process. One that arrives here (out of memory, out of threads) ends the
+// call as if nothing had been done.
 #include "farapi/plugin_api.h"
 #include "settings/configure_dialog.h"
 #include "settings/global_settings.h"
@@ -8,7 +10,7 @@
 
 using namespace tarvine;
 
-TARVINE_EXPORT void WINAPI GetGlobalInfoW(far::GlobalInfo* info) {
+TARVINE_EXPORT void WINAPI GetGlobalInfoW(far::GlobalInfo* info) noexcept {
     info->StructSize = sizeof(far::GlobalInfo);
     info->MinFarVersion = min_host_version;
     info->Version = plugin_version;
@@ -18,14 +20,18 @@ TARVINE_EXPORT void WINAPI GetGlobalInfoW(far::GlobalInfo* info) {
     info->Author = plugin_author;
 }
 
-TARVINE_EXPORT void WINAPI SetStartupInfoW(const far::PluginStartupInfo* startup) {
+TARVINE_EXPORT void WINAPI SetStartupInfoW(const far::PluginStartupInfo* startup) noexcept {
     copy_host_api(*startup);
-    load_global_settings();
+    try {
+        load_global_settings();
+    } catch (...) {
+        global_settings() = {};  // the defaults, as when the store cannot be read
+    }
     // Still to come here: starting the background notifier when the check period has
     // passed.
 }
 
-TARVINE_EXPORT void WINAPI GetPluginInfoW(far::PluginInfo* info) {
+TARVINE_EXPORT void WINAPI GetPluginInfoW(far::PluginInfo* info) noexcept {
     // The menu text is fetched anew on every call (the user may have switched the
     // language) and must outlive the call.
     static const wchar_t* menu_text = nullptr;
@@ -37,18 +43,21 @@ TARVINE_EXPORT void WINAPI GetPluginInfoW(far::PluginInfo* info) {
     info->PluginConfig = {&plugin_guid, &menu_text, 1};
 }
 
-TARVINE_EXPORT HANDLE WINAPI OpenW(const far::OpenInfo*) {
+TARVINE_EXPORT HANDLE WINAPI OpenW(const far::OpenInfo*) noexcept {
     // Not built yet: will stop the notifier, build the inventory and run the update
     // dialog on it. Opens no panel either way.
     return nullptr;
 }
 
-TARVINE_EXPORT std::intptr_t WINAPI ConfigureW(const far::ConfigureInfo*) {
+TARVINE_EXPORT std::intptr_t WINAPI ConfigureW(const far::ConfigureInfo*) noexcept {
     // Still to come here: stopping the background notifier first.
-    if (configure_dialog()) save_global_settings();
+    try {
+        if (configure_dialog()) save_global_settings();
+    } catch (...) {
+    }
     return 0;
 }
 
-TARVINE_EXPORT void WINAPI ExitFARW(const far::ExitInfo*) {
+TARVINE_EXPORT void WINAPI ExitFARW(const far::ExitInfo*) noexcept {
     // Not built yet: will stop the background notifier.
 }

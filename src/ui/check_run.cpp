@@ -1,6 +1,7 @@
 // The check run: the main thread collects the marked lines and handles the events the
 // check tasks post, while a worker thread spreads the tasks over the processors.
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <thread>
 
@@ -24,6 +25,10 @@ constexpr int msg_install = 9;
 constexpr int msg_check_progress = 42;
 constexpr int msg_check_failed = 44;
 
+// How long the main thread waits for an event before it looks for Esc again: a task
+// may wait on a slow server for a long time, and Esc must still end the run at once.
+constexpr auto esc_poll_interval = std::chrono::milliseconds(150);
+
 std::intptr_t send(HANDLE dialog, far::FARMESSAGE message, std::intptr_t param1, void* param2) {
     return host_api().info.SendDlgMessage(dialog, message, param1, param2);
 }
@@ -40,7 +45,7 @@ bool handle(update_ui& ui, UpdaterState& state, ProgressBox& progress, const Upd
         case UpdateEvent::item_started:
             set_cursor(ui.dialog, event.item->index);
             progress.show(event.item->entry.title);
-            if (esc_pressed()) state.cancel = true;
+            if (esc_pressed()) state.cancel_run();
             break;
         case UpdateEvent::item_finished: {
             const std::wstring line = format_line(event.item->entry);
@@ -72,43 +77,117 @@ void UpdaterState::post(std::shared_ptr<UpdateItem> item, UpdateEvent::Kind kind
     event_posted.notify_one();
 }
 
-void update_ui::run_check() {
-    auto state = std::make_shared<UpdaterState>();
-    const far::PluginStartupInfo& host = host_api().info;
+void UpdaterState::cancel_run() {
+    cancel = true;
+    abort->abort();
+}
 
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        set_cursor(dialog, static_cast<std::int64_t>(i));
-        far::FarListGetItem get{};
-        get.StructSize = sizeof(far::FarListGetItem);
-        get.ItemIndex = static_cast<std::intptr_t>(i);
-        send(dialog, far::DM_LISTGETITEM, update_dialog_item::list, &get);
-        if (get.Item.Flags & far::LIF_CHECKED)
-            state->items.push_back(std::make_shared<UpdateItem>(static_cast<std::int64_t>(i), entries[i]));
+namespace {
+
+// The found versions and addresses a check writes, kept so that a cancelled check
+// leaves its entry as its unchanged line shows it.
+struct FoundSources {
+    PluginVersion official_version, custom_version;
+    std::wstring official_url, custom_url;
+
+    explicit FoundSources(const PluginEntry& entry)
+        : official_version(entry.official_version), custom_version(entry.custom_version),
+          official_url(entry.official_url), custom_url(entry.custom_url) {}
+    void restore(PluginEntry& entry) const {
+        entry.official_version = official_version;
+        entry.custom_version = custom_version;
+        entry.official_url = official_url;
+        entry.custom_url = custom_url;
     }
+};
 
-    ProgressBox progress{get_msg(msg_check_progress), std::nullopt, 0, state->items.size()};
-    host.AdvControl(&plugin_guid, far::ACTL_SETPROGRESSSTATE, far::TBPS_INDETERMINATE, nullptr);
+// Joins the worker when the main thread leaves the run early (an exception while it
+// handled the events): the tasks are stopped first, so the wait is short.
+class WorkerGuard {
+public:
+    WorkerGuard(std::thread& worker, UpdaterState& state) : worker_(worker), state_(state) {}
+    ~WorkerGuard() {
+        if (!worker_.joinable()) return;
+        state_.cancel_run();
+        worker_.join();
+    }
+    WorkerGuard(const WorkerGuard&) = delete;
+    WorkerGuard& operator=(const WorkerGuard&) = delete;
 
-    std::thread worker([this, shared = state] { check_worker(shared); });
+private:
+    std::thread& worker_;
+    UpdaterState& state_;
+};
 
-    // Each event is handled as soon as it arrives; between events the main thread
-    // sleeps instead of spinning on the queue (the tasks need the processors).
+}  // namespace
+
+void update_ui::run_check() {
+    // Called from the dialog procedure: nothing may unwind through the host's dialog code.
+    try {
+        auto state = std::make_shared<UpdaterState>();
+
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            set_cursor(dialog, static_cast<std::int64_t>(i));
+            far::FarListGetItem get{};
+            get.StructSize = sizeof(far::FarListGetItem);
+            get.ItemIndex = static_cast<std::intptr_t>(i);
+            send(dialog, far::DM_LISTGETITEM, update_dialog_item::list, &get);
+            if (get.Item.Flags & far::LIF_CHECKED)
+                state->items.push_back(std::make_shared<UpdateItem>(static_cast<std::int64_t>(i), entries[i]));
+        }
+
+        ProgressBox progress{get_msg(msg_check_progress), std::nullopt, 0, state->items.size()};
+        host_api().info.AdvControl(&plugin_guid, far::ACTL_SETPROGRESSSTATE, far::TBPS_INDETERMINATE, nullptr);
+
+        std::thread worker;
+        try {
+            worker = start_thread([this, shared = state] { check_worker(shared); });
+        } catch (...) {
+            // No thread to check on: every marked entry counts as failed.
+            for (const auto& item : state->items) item->ok = false;
+        }
+        if (worker.joinable()) {
+            WorkerGuard guard(worker, *state);
+            drain_events(*state, progress);
+            worker.join();
+        }
+        report_failures(*state);
+    } catch (...) {
+        // Out of memory while the run was under way: it ends here, as far as it came.
+    }
+    end_of_long_operation();
+}
+
+// Each event is handled as soon as it arrives; between events the main thread sleeps
+// (the tasks need the processors) but wakes now and then to look for Esc.
+void update_ui::drain_events(UpdaterState& state, ProgressBox& progress) {
     bool over = false;
     while (!over) {
-        std::unique_lock guard(state->lock);
-        state->event_posted.wait(guard, [&] { return !state->events.empty(); });
-        while (!state->events.empty() && !over) {
-            const std::shared_ptr<UpdateEvent> event = std::move(state->events.front());
-            state->events.pop_front();
-            over = handle(*this, *state, progress, *event);
+        std::unique_lock guard(state.lock);
+        const bool woken = state.event_posted.wait_for(
+            guard, esc_poll_interval, [&] { return !state.events.empty() || state.worker_ended; });
+        if (!woken) {
+            if (!state.cancel && esc_pressed()) state.cancel_run();
+            continue;
         }
+        while (!state.events.empty() && !over) {
+            const std::shared_ptr<UpdateEvent> event = std::move(state.events.front());
+            state.events.pop_front();
+            over = handle(*this, state, progress, *event);
+        }
+        // The worker ended without the all_done it could not post.
+        if (state.events.empty() && state.worker_ended) over = true;
     }
-    worker.join();
+}
 
+void update_ui::report_failures(UpdaterState& state) {
+    const far::PluginStartupInfo& host = host_api().info;
     bool any_ok = false;
     bool any_update = false;
-    for (const auto& item : state->items) {
+    for (const auto& item : state.items) {
         if (!item->ok) {
+            item->failure_message[0] = get_msg(msg_plugin_title);
+            item->failure_message[1] = get_msg(msg_check_failed);
             const wchar_t* lines[] = {item->failure_message[0].c_str(), item->failure_message[1].c_str()};
             host.Message(&plugin_guid, &plugin_guid, far::FMSG_WARNING | far::FMSG_MB_OK, nullptr, lines, 2, 0);
         }
@@ -134,66 +213,96 @@ void update_ui::run_check() {
 
     refresh_header(dialog, entries, 0);
     send(dialog, far::DM_REDRAW, 0, nullptr);
-    end_of_long_operation();
 }
 
 void update_ui::check_worker(std::shared_ptr<UpdaterState> state) {
-    const std::vector<std::shared_ptr<UpdateItem>>& items = state->items;
+    // A thread body: nothing may escape it (it would end the host's process).
+    try {
+        check_all(*state);
+    } catch (...) {
+    }
+    try {
+        state->post(nullptr, UpdateEvent::all_done);
+    } catch (...) {
+    }
+    {
+        std::lock_guard guard(state->lock);
+        state->worker_ended = true;
+    }
+    state->event_posted.notify_one();
+}
+
+void update_ui::check_all(UpdaterState& state) {
+    const std::vector<std::shared_ptr<UpdateItem>>& items = state.items;
     const std::size_t count = items.size();
     if (count == 1) {
-        check_item(*state, items[0]);
-    } else if (count > 1) {
-        // P contiguous runs, the longer ones first; each thread works through its own
-        // run and then takes over untouched items of the others. The last run is the
-        // worker's own.
-        const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-        const std::size_t runs = std::min(count, processors);
-        struct Run {
-            std::size_t end;
-            std::atomic<std::size_t> next;
-        };
-        std::vector<Run> cut(runs);
-        std::size_t start = 0;
-        for (std::size_t r = 0; r < runs; ++r) {
-            const std::size_t length = count / runs + (r < count % runs ? 1 : 0);
-            cut[r].next = start;
-            cut[r].end = start + length;
-            start += length;
-        }
-        const auto work = [&](std::size_t own) {
-            for (std::size_t k = 0; k < runs; ++k) {
-                Run& run = cut[(own + k) % runs];
-                for (std::size_t i; (i = run.next.fetch_add(1)) < run.end;) check_item(*state, items[i]);
-            }
-        };
-        std::vector<std::thread> helpers;
-        for (std::size_t r = 0; r + 1 < runs; ++r) helpers.emplace_back(work, r);
-        work(runs - 1);
-        for (std::thread& helper : helpers) helper.join();
+        check_item(state, items[0]);
+        return;
     }
-    state->post(nullptr, UpdateEvent::all_done);
+    if (count == 0) return;
+    // P contiguous runs, the longer ones first; each thread works through its own run
+    // and then takes over untouched items of the others. The last run is the worker's
+    // own, so the worker alone gets through every item when no helper could be started.
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t runs = std::min(count, processors);
+    struct Run {
+        std::size_t end;
+        std::atomic<std::size_t> next;
+    };
+    std::vector<Run> cut(runs);
+    std::size_t start = 0;
+    for (std::size_t r = 0; r < runs; ++r) {
+        const std::size_t length = count / runs + (r < count % runs ? 1 : 0);
+        cut[r].next = start;
+        cut[r].end = start + length;
+        start += length;
+    }
+    const auto work = [&](std::size_t own) {
+        for (std::size_t k = 0; k < runs; ++k) {
+            Run& run = cut[(own + k) % runs];
+            for (std::size_t i; (i = run.next.fetch_add(1)) < run.end;) check_item(state, items[i]);
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        helpers.reserve(runs - 1);
+        for (std::size_t r = 0; r + 1 < runs; ++r) helpers.push_back(start_thread([&work, r] { work(r); }));
+    } catch (...) {
+        // Out of threads: the run goes on with those it has.
+    }
+    work(runs - 1);  // check_item lets nothing escape
+    for (std::thread& helper : helpers) helper.join();
 }
 
 void update_ui::check_item(UpdaterState& state, const std::shared_ptr<UpdateItem>& item) {
-    HttpClient client;
-    state.post(item, UpdateEvent::item_started);
-    if (state.cancel) return;
-
-    bool checked = false;
     try {
-        CheckContext context(item->entry, client, addresses);
-        checked = check_entry(context);
+        HttpClient client;
+        client.abort_signal = state.abort;
+        state.post(item, UpdateEvent::item_started);
+        if (state.cancel) return;
+
+        const FoundSources before(item->entry);
+        bool checked = false;
+        try {
+            CheckContext context(item->entry, client, addresses);
+            checked = check_entry(context);
+        } catch (...) {
+            // A check that throws is a failed check; nothing reaches the host.
+            checked = false;
+        }
+        if (!checked && state.cancel) {
+            // Ended by Esc: cancelled, not failed; no warning, the line stays as it was.
+            before.restore(item->entry);
+            return;
+        }
+        // Only the main thread asks the host for the warning's texts, when it shows it.
+        if (!checked) item->ok = false;
+        item->has_update = has_update(item->entry);
+        state.post(item, UpdateEvent::item_finished);
     } catch (...) {
-        // A check that throws is a failed check; nothing reaches the host.
-        checked = false;
-    }
-    if (!checked) {
+        // Out of memory before the check could finish: a failed check.
         item->ok = false;
-        item->failure_message[0] = get_msg(msg_plugin_title);
-        item->failure_message[1] = get_msg(msg_check_failed);
     }
-    item->has_update = has_update(item->entry);
-    state.post(item, UpdateEvent::item_finished);
 }
 
 }  // namespace tarvine

@@ -6,13 +6,17 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "inventory/plugin_entry.h"
+#include "net/abort_signal.h"
 #include "sources/check_context.h"
+#include "ui/long_operation.h"
 
 namespace tarvine {
 
@@ -23,7 +27,9 @@ struct UpdateItem {
     PluginEntry& entry;         // not owned; the check writes its results through it
     bool ok = true;             // cleared when the check fails (not when it was cancelled)
     bool has_update = false;
-    std::wstring failure_message[2];  // title and text lines, shown after the run
+    // Title and text lines of the warning, fetched by the main thread when it shows it
+    // (only the main thread may ask the host for texts).
+    std::wstring failure_message[2];
 };
 
 struct UpdateEvent {
@@ -40,8 +46,15 @@ struct UpdaterState {
     std::condition_variable event_posted;            // wakes the main thread
     std::atomic<bool> cancel{false};
     std::deque<std::shared_ptr<UpdateEvent>> events;
+    // Set under `lock` however the worker ends, after its all_done when that could be
+    // posted: the main thread never waits for an event that cannot come.
+    bool worker_ended = false;
+    // Ends the tasks' requests in flight when the user presses Esc.
+    std::shared_ptr<AbortSignal> abort = std::make_shared<AbortSignal>();
 
     void post(std::shared_ptr<UpdateItem> item, UpdateEvent::Kind kind);
+    // Esc: no task starts checking any more, and the checks under way end at once.
+    void cancel_run();
 };
 
 class update_ui {
@@ -62,6 +75,18 @@ public:
     HANDLE dialog = nullptr;
     // Where the official sources are; tests point them at loopback servers.
     SourceAddresses addresses = SourceAddresses::official();
+
+    // Starts the run's worker and helper threads; throws std::system_error (or
+    // std::bad_alloc) as std::thread does when the system has no thread to give. Tests
+    // put a failing one here.
+    std::function<std::thread(std::function<void()>)> start_thread = [](std::function<void()> body) {
+        return std::thread(std::move(body));
+    };
+
+private:
+    void drain_events(UpdaterState& state, ProgressBox& progress);
+    void report_failures(UpdaterState& state);
+    void check_all(UpdaterState& state);
 };
 
 }  // namespace tarvine

@@ -72,11 +72,11 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         {
             tarvine::HttpClient client;
-            std::vector<char> body;
+            tarvine::HttpBody body;
             const auto start = Clock::now();
             const bool ok = client.fetch(url, body);
             const double elapsed = seconds_since(start);
-            if (!ok || body.size() != size) {
+            if (!ok || body->size() != size) {
                 std::fprintf(stderr, "HttpClient failed: %ls\n", client.error_text.c_str());
                 return 1;
             }

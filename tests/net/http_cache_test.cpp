@@ -1,6 +1,8 @@
 // The response cache, checked by counting requests at the server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "net/http_client.h"
 #include "support/net/fetch_helpers.h"
 #include "support/net/web_server.h"
@@ -31,6 +33,20 @@ TEST_F(HttpCache, SameUrlTwiceMakesOneRequestAndLeavesTheErrorText) {
     EXPECT_TRUE(again == testnet::expected_pattern(10));
     EXPECT_EQ(server.count("/bytes/10"), 1);
     EXPECT_EQ(client.error_text, earlier_failure);
+}
+
+// A large body is held once: the caller and the cache share the same bytes, also
+// with a caller that fetches it again.
+TEST_F(HttpCache, TheCacheAndItsCallersShareOneBody) {
+    const std::wstring url = server.url("/bytes/3000001");
+    tarvine::HttpBody first, second;
+    ASSERT_TRUE(client.fetch(url, first));
+    ASSERT_TRUE(client.fetch(url, second));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.get(), second.get());
+    const std::vector<char> expected = testnet::expected_pattern(3000001);
+    EXPECT_TRUE(std::equal(first->begin(), first->end(), expected.begin(), expected.end()));
+    EXPECT_EQ(server.count("/bytes/3000001"), 1);
 }
 
 TEST_F(HttpCache, UrlsDifferingOnlyInCaseAreFetchedEach) {

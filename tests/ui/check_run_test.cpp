@@ -1,13 +1,19 @@
 // The check run through the stand-in host: marks read from a running dialog's list,
 // entries checked against a loopback catalogue service and pages, lines rewritten and
 // greyed, progress boxes with their percentages, warnings in list order, the buttons,
-// and Esc cancelling the tasks that have not started yet.
+// Esc cancelling the tasks not yet checking and ending those waiting on a slow server,
+// and runs that cannot start the threads they want. Every test also checks that no
+// host service was called from another thread than the host's.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <new>
+#include <optional>
+#include <set>
+#include <system_error>
 #include <thread>
 #include <string>
 #include <vector>
@@ -17,6 +23,8 @@
 #include "shell/plugin_identity.h"
 #include "support/catalogue/catalogue_server.h"
 #include "support/core_in_host.h"
+#include "support/host_thread_watch.h"
+#include "support/net/trickle_server.h"
 #include "support/typed_input.h"
 #include "ui/list_lines.h"
 #include "ui/update_ui.h"
@@ -65,8 +73,13 @@ protected:
         server_up = server.start();
         ui.addresses = {server.base(), server.base()};
         running_ui = &ui;
+        watch.emplace();
     }
-    void TearDown() override { running_ui = nullptr; }
+    void TearDown() override {
+        EXPECT_EQ(watch->foreign_calls(), std::set<std::string>{}) << "host services called off the main thread";
+        watch.reset();
+        running_ui = nullptr;
+    }
 
     // A plug-in checked against the catalogue, installed at 1.0.
     PluginEntry& catalogued(std::uint32_t n, const std::wstring& title) {
@@ -140,6 +153,7 @@ protected:
     bool server_up = false;
     ScriptedFrontend user;
     testing_host::CoreInHost core{"check-run", &user};
+    std::optional<testing_host::HostThreadWatch> watch;
     PluginInventory inventory;
     update_ui ui{inventory};
 };
@@ -220,6 +234,8 @@ TEST_F(CheckRun, ASecondRunChecksAgainAndKeepsTheSwappedButtons) {
     EXPECT_EQ(boxes(false).size(), 2u);  // one progress box per run
 }
 
+// The tasks only record a failure; the main thread fetches the warning's texts (the
+// fixture checks that no task called the host).
 TEST_F(CheckRun, FailedChecksWarnOncePerItemInListOrder) {
     if (!server_up) GTEST_SKIP() << "no loopback test server in this build";
     server.set_page("/found.html", "v0.9.zip");  // older than installed: no update
@@ -281,8 +297,123 @@ TEST_F(CheckRun, EntriesAreCheckedAtTheSameTime) {
     }
 }
 
+// A check run whose worker cannot be started checks nothing and reports every marked
+// entry as failed; one whose helpers cannot be started goes on with the worker alone.
+// Neither lets the failure (std::system_error or std::bad_alloc from the thread's
+// start) reach the host.
+TEST_F(CheckRun, WithoutAWorkerThreadEveryMarkedEntryFails) {
+    custom(1, L"One", "/p1.html");
+    custom(2, L"Two", "/p2.html");
+    custom(3, L"Three", "/p3.html");
+    std::vector<std::wstring> before;
+    for (const PluginEntry& entry : inventory) before.push_back(format_line(entry));
+    ui.start_thread = [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    std::vector<farhost::ListLine> lines;
+    farhost::DialogItem install_button;
+    run({true, false, true},
+        [&](const UserView& view) {
+            lines = view.item(update_dialog_item::list).lines;
+            install_button = view.item(update_dialog_item::install);
+        },
+        2);
+    const auto warnings = boxes(true);
+    ASSERT_EQ(warnings.size(), 2u);
+    for (const auto& box : warnings) {
+        EXPECT_EQ(box.title, get_msg(0));
+        EXPECT_EQ(box.lines, std::vector<std::wstring>{get_msg(44)});
+    }
+    EXPECT_TRUE(server.targets().empty());
+    EXPECT_TRUE(install_button.disabled());
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].text, before[i]);
+    EXPECT_EQ(core.host().progress().back().state, far::TBPS_NOPROGRESS);
+}
+
+TEST_F(CheckRun, WithoutHelperThreadsTheWorkerChecksEveryEntry) {
+    if (!server_up) GTEST_SKIP() << "no loopback test server in this build";
+    const std::size_t count = 6;
+    for (std::uint32_t n = 0; n < count; ++n) {
+        server.set_page("/p" + std::to_string(n) + ".html", "v2." + std::to_string(n) + ".zip");
+        custom(n, L"Entry " + std::to_wstring(n), "/p" + std::to_string(n) + ".html");
+    }
+    int starts = 0;  // the first start is the worker's, made on the main thread
+    ui.start_thread = [&starts](std::function<void()> body) {
+        if (starts++ == 0) return std::thread(std::move(body));
+        if (starts % 2 == 0) throw std::bad_alloc();
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    std::vector<farhost::ListLine> lines;
+    run(std::vector<bool>(count, true), [&](const UserView& view) { lines = view.item(update_dialog_item::list).lines; });
+
+    if (std::thread::hardware_concurrency() >= 2) {
+        EXPECT_GE(starts, 2);  // a helper was wanted
+    }
+    EXPECT_EQ(server.targets().size(), count);
+    EXPECT_TRUE(boxes(true).empty());
+    ASSERT_EQ(lines.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(inventory[i].custom_version.minor, static_cast<std::int64_t>(i));
+        EXPECT_TRUE(lines[i].flags & far::LIF_CHECKED);
+    }
+    EXPECT_EQ(boxes(false).size(), count);  // every entry announced
+}
+
 #ifndef _WIN32
-TEST_F(CheckRun, EscDuringTheFirstAnnouncementCancelsTheTasksNotYetChecking) {
+// A server that sends a byte now and then keeps a request alive for as long as it
+// likes: Esc ends the checks waiting on it at once. They count as cancelled, not
+// failed: no warning, and their lines keep their text and mark.
+TEST_F(CheckRun, EscEndsChecksWaitingOnASlowServerAsCancelled) {
+    testnet::TrickleServer trickle(std::chrono::seconds(20));
+    if (!trickle.start()) GTEST_SKIP() << "no loopback test server in this build";
+    testing_host::TypedInput typed("", true);
+    ASSERT_TRUE(typed.ok());
+    const std::size_t count = 3;
+    for (std::uint32_t n = 0; n < count; ++n) {
+        PluginEntry& entry = custom(n, L"Slow " + std::to_wstring(n), "/unused");
+        entry.custom_dlpage = trickle.url("/p" + std::to_string(n) + ".html");
+    }
+    std::vector<std::wstring> before;
+    for (const PluginEntry& entry : inventory) before.push_back(format_line(entry));
+
+    // Esc once the first answers have begun to trickle in.
+    using clock = std::chrono::steady_clock;
+    clock::time_point esc_typed, run_ended;
+    std::thread user_at_keyboard([&] {
+        const auto deadline = clock::now() + std::chrono::seconds(60);
+        while (trickle.answered() < 1 && clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        esc_typed = clock::now();
+        typed.type("\x1b");
+    });
+    std::vector<farhost::ListLine> lines;
+    farhost::DialogItem install_button;
+    run(std::vector<bool>(count, true), [&](const UserView& view) {
+        run_ended = clock::now();
+        lines = view.item(update_dialog_item::list).lines;
+        install_button = view.item(update_dialog_item::install);
+    });
+    user_at_keyboard.join();
+
+    EXPECT_GE(trickle.answered(), 1);
+    // Well below the server's 20 s between bytes, with room for a loaded machine.
+    EXPECT_LT(run_ended - esc_typed, std::chrono::seconds(5));
+    EXPECT_TRUE(boxes(true).empty());
+    ASSERT_EQ(lines.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(lines[i].text, before[i]);
+        EXPECT_EQ(lines[i].flags & (far::LIF_CHECKED | far::LIF_GRAYED), far::LIF_CHECKED);
+        EXPECT_EQ(inventory[i].custom_version.major, 0);  // nothing found, nothing kept
+        EXPECT_EQ(inventory[i].custom_url, L"");
+    }
+    EXPECT_FALSE(install_button.disabled());  // no check failed
+}
+#endif
+
+#ifndef _WIN32
+TEST_F(CheckRun, EscDuringTheFirstAnnouncementCancelsEveryTask) {
     if (!server_up) GTEST_SKIP() << "no loopback test server in this build";
     // An arrow key (an escape sequence) and a letter are dropped; the lone ESC cancels.
     testing_host::TypedInput typed("\x1b[Ax\x1b");
@@ -300,7 +431,8 @@ TEST_F(CheckRun, EscDuringTheFirstAnnouncementCancelsTheTasksNotYetChecking) {
     run(std::vector<bool>(count, true), [&](const UserView& view) { lines = view.item(update_dialog_item::list).lines; });
 
     // Only tasks already checking when the Esc was seen asked their page (none, when
-    // the Esc was seen before the first task looked at the flag).
+    // the Esc was seen before the first task looked at the flag); their requests were
+    // then ended too, so at most those lines were rewritten.
     const std::size_t asked = server.targets().size();
     EXPECT_LT(asked, count);
     ASSERT_EQ(lines.size(), count);
@@ -314,7 +446,7 @@ TEST_F(CheckRun, EscDuringTheFirstAnnouncementCancelsTheTasksNotYetChecking) {
             EXPECT_TRUE(lines[i].flags & far::LIF_CHECKED);
         }
     }
-    EXPECT_EQ(rewritten, asked);
+    EXPECT_LE(rewritten, asked);
     // Every item was still announced.
     EXPECT_EQ(boxes(false).size(), count);
     EXPECT_TRUE(boxes(true).empty());

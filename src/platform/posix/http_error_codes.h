@@ -14,6 +14,7 @@ constexpr std::uint32_t invalid_parameter = 87;
 constexpr std::uint32_t timeout = 12002;
 constexpr std::uint32_t internal_error = 12004;
 constexpr std::uint32_t invalid_url = 12005;
+constexpr std::uint32_t operation_cancelled = 12017;
 constexpr std::uint32_t name_not_resolved = 12007;
 constexpr std::uint32_t incorrect_handle_state = 12019;
 constexpr std::uint32_t cannot_connect = 12029;

@@ -10,6 +10,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -74,6 +75,8 @@ struct HttpRequest {
     std::vector<char> pending;
     std::size_t pending_start = 0;
     bool paused = false;
+
+    std::atomic<bool> aborted{false};  // set by http_abort, from any thread
 };
 
 namespace {
@@ -287,6 +290,7 @@ void end_of_hop(HttpRequest& r, CURLcode result) {
 template <class Ready>
 void run_until(HttpRequest& r, Ready ready) {
     while (!ready() && !r.finished) {
+        if (r.aborted) return finish(r, we::operation_cancelled);
         int running = 0;
         if (curl_multi_perform(r.multi, &running) != CURLM_OK) return finish(r, we::internal_error);
         int queued = 0;
@@ -299,6 +303,7 @@ void run_until(HttpRequest& r, Ready ready) {
 
 // Waits for body bytes: true with some unread, or with none once the body is complete.
 bool wait_for_body(HttpRequest& r) {
+    if (r.aborted) return fail(we::operation_cancelled);
     if (unread(r) == 0 && r.paused) {
         r.paused = false;
         curl_easy_pause(r.easy, CURLPAUSE_CONT);
@@ -398,6 +403,7 @@ bool http_send_request(HttpRequest* request) {
     if (!request) return fail(we::invalid_handle);
     HttpRequest& r = *request;
     if (r.phase != HttpRequest::Phase::opened) return fail(we::incorrect_handle_state);
+    if (r.aborted) return fail(we::operation_cancelled);
     r.phase = HttpRequest::Phase::sending;
     // A host name that cannot stand in a URL is one no resolver knows.
     if (!is_host_name_text(r.connection->host)) return fail(we::name_not_resolved);
@@ -408,6 +414,7 @@ bool http_send_request(HttpRequest* request) {
     if (curl_multi_add_handle(r.multi, r.easy) != CURLM_OK) return fail(we::internal_error);
     r.attached = true;
     run_until(r, [&] { return r.connected; });
+    if (r.aborted) return fail(we::operation_cancelled);
     if (!r.connected) return fail(r.failure ? r.failure : we::internal_error);
     r.phase = HttpRequest::Phase::sent;
     return true;
@@ -418,6 +425,7 @@ bool http_receive_response(HttpRequest* request) {
     HttpRequest& r = *request;
     if (r.phase != HttpRequest::Phase::sent) return fail(we::incorrect_handle_state);
     run_until(r, [&] { return r.body_started; });
+    if (r.aborted) return fail(we::operation_cancelled);
     if (!r.body_started && r.failure) return fail(r.failure);
     r.phase = HttpRequest::Phase::received;
     return true;
@@ -430,6 +438,17 @@ bool http_query_status_code(HttpRequest* request, std::uint32_t& code) {
     if (status == 0) curl_easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &status);
     if (status <= 0) return fail(we::header_not_found);
     code = static_cast<std::uint32_t>(status);
+    return true;
+}
+
+bool http_query_content_length(HttpRequest* request, std::uint64_t& length) {
+    if (!request) return fail(we::invalid_handle);
+    if (request->phase != HttpRequest::Phase::received) return fail(we::incorrect_handle_state);
+    curl_off_t value = -1;
+    if (request->tunnel_status != 0 ||
+        curl_easy_getinfo(request->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &value) != CURLE_OK || value < 0)
+        return fail(we::header_not_found);
+    length = static_cast<std::uint64_t>(value);
     return true;
 }
 
@@ -453,6 +472,14 @@ bool http_read_data(HttpRequest* request, void* buffer, std::uint32_t size, std:
     r.pending_start += count;
     read = static_cast<std::uint32_t>(count);
     return true;
+}
+
+// The owner's blocking call notices the flag at its next turn, at once when it waits
+// in curl_multi_poll (which the wake-up ends).
+void http_abort(HttpRequest* request) {
+    if (!request) return;
+    request->aborted = true;
+    if (request->multi) curl_multi_wakeup(request->multi);
 }
 
 void http_close(HttpRequest* request) {

@@ -6,6 +6,7 @@
 #include "support/net/proxy_process.h"
 #include "support/net/raw_server.h"
 #include "support/net/test_certificates.h"
+#include "support/net/trickle_server.h"
 #include "support/net/web_server.h"
 
 namespace testnet {
@@ -27,6 +28,13 @@ bool RawServer::start() { return false; }
 std::uint16_t RawServer::port() const { return 0; }
 std::wstring RawServer::url(const std::string&) const { return {}; }
 std::uint64_t RawServer::bytes_sent() const { return 0; }
+
+struct TrickleServer::State {};
+TrickleServer::TrickleServer(std::chrono::milliseconds) {}
+TrickleServer::~TrickleServer() = default;
+bool TrickleServer::start() { return false; }
+std::wstring TrickleServer::url(const std::string&) const { return {}; }
+int TrickleServer::answered() const { return 0; }
 
 struct ProxyProcess::State {};
 ProxyProcess::ProxyProcess(std::string, std::string) {}
