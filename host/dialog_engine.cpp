@@ -129,6 +129,10 @@ std::intptr_t DialogEngine::run(HANDLE handle) {
     running_.push_back(d);
     frontend_.dialog_opened(*d);
     while (!d->closing) {
+        if (idle_hook_) {
+            idle_hook_();
+            if (d->closing) break;
+        }
         const DialogInput input = frontend_.next_dialog_input(*d);
         if (d->closing) break;  // closed meanwhile (a message sent while the front end waited)
         if (input.kind == DialogInput::Kind::gone) {

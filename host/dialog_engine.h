@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -22,6 +23,10 @@ public:
     ~DialogEngine();
     DialogEngine(const DialogEngine&) = delete;
     DialogEngine& operator=(const DialogEngine&) = delete;
+
+    // Run whenever a dialog waits for the user (the host then handles its queued
+    // ACTL_SYNCHRO events).
+    void set_idle_hook(std::function<void()> hook) { idle_hook_ = std::move(hook); }
 
     // The console the dialogs are centred in.
     void set_console_size(int width, int height);
@@ -76,6 +81,7 @@ private:
     void choose_combo_entry(Dialog& d, std::intptr_t index, std::intptr_t pos);
 
     Frontend& frontend_;
+    std::function<void()> idle_hook_;
     int console_width_ = 80;
     int console_height_ = 25;
     std::map<const void*, std::unique_ptr<Dialog>> dialogs_;

@@ -1,7 +1,11 @@
 // tarvine-host: loads plug-in modules the way the host does and reports what they
 // declare. `--smoke` checks that each module loads, identifies itself and takes the
-// start-up information, printing one line per check and a closing count.
+// start-up information, printing one line per check and a closing count. `--idle MS`
+// then lets the host wait for input that long (handling ACTL_SYNCHRO events) and
+// prints how many events reached the plug-ins.
+#include <chrono>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -49,13 +53,15 @@ int host_main(const std::vector<std::wstring>& args) {
     HostOptions options;
     std::vector<std::wstring> modules;
     bool smoke = false;
+    long idle_ms = -1;
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == L"--smoke") smoke = true;
         else if (args[i] == L"--profile" && i + 1 < args.size()) options.profile_folder = args[++i];
+        else if (args[i] == L"--idle" && i + 1 < args.size()) idle_ms = std::wcstol(args[++i].c_str(), nullptr, 10);
         else modules.push_back(args[i]);
     }
     if (modules.empty()) {
-        print(L"usage: tarvine-host [--smoke] [--profile FOLDER] PLUGIN...");
+        print(L"usage: tarvine-host [--smoke] [--profile FOLDER] [--idle MS] PLUGIN...");
         return 2;
     }
 
@@ -84,6 +90,10 @@ int host_main(const std::vector<std::wstring>& args) {
               std::wstring(L"plug-ins menu entry \"") +
                   (menu.PluginMenu.Count ? menu.PluginMenu.Strings[0] : L"") + L"\"");
         check((menu.Flags & far::PF_PRELOAD) != 0, L"preload requested");
+    }
+    if (idle_ms >= 0) {
+        host.idle(std::chrono::milliseconds(idle_ms));
+        print(L"synchro events: " + std::to_wstring(host.synchro_events_delivered()));
     }
     if (smoke) print(std::to_wstring(passed) + L" passed, " + std::to_wstring(failed) + L" failed");
     return failed == 0 ? 0 : 1;

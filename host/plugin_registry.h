@@ -31,6 +31,7 @@ struct Plugin {
     far::OpenFn open = nullptr;
     far::ConfigureFn configure = nullptr;
     far::ExitFn exit = nullptr;
+    far::ProcessSynchroEventFn process_synchro_event = nullptr;
 };
 
 class PluginRegistry {

@@ -37,6 +37,10 @@ std::intptr_t WINAPI service_message(const GUID* plugin_id, const GUID* id, far:
 
 std::intptr_t WINAPI service_adv_control(const GUID* plugin_id, far::ADVANCED_CONTROL_COMMANDS command,
                                          std::intptr_t param1, void* param2) {
+    if (command == far::ACTL_SYNCHRO) {  // the one service for any thread
+        StandInHost::current().queue_synchro(plugin_id, param2);
+        return 0;
+    }
     StandInHost* host = host_for("AdvControl");
     return host ? host->adv_control(plugin_id, command, param1, param2) : 0;
 }
@@ -116,6 +120,7 @@ StandInHost::StandInHost(Frontend& frontend, HostOptions options)
         settings_ = make_sqlite_settings_store(database.string());
     }
     if (!settings_) settings_ = make_memory_settings_store();
+    dialogs_.set_idle_hook([this] { deliver_synchro_events(); });
     dialogs_.set_console_size(options_.console.Right - options_.console.Left + 1,
                               options_.console.Bottom - options_.console.Top + 1);
     fsf_.StructSize = sizeof fsf_;
@@ -172,6 +177,7 @@ Plugin* StandInHost::load_plugin(const std::wstring& module_path) {
     p.open = p.library.function<far::OpenFn>("OpenW");
     p.configure = p.library.function<far::ConfigureFn>("ConfigureW");
     p.exit = p.library.function<far::ExitFn>("ExitFARW");
+    p.process_synchro_event = p.library.function<far::ProcessSynchroEventFn>("ProcessSynchroEventW");
     if (!p.get_global_info) {
         load_error_ = module_path + L" exports no GetGlobalInfoW";
         p.library.close();
@@ -216,6 +222,7 @@ bool StandInHost::unload_plugin(Plugin* plugin) {
     plugin->open = nullptr;
     plugin->configure = nullptr;
     plugin->exit = nullptr;
+    plugin->process_synchro_event = nullptr;
     plugin->get_global_info = nullptr;
     return true;
 }
@@ -293,6 +300,59 @@ bool StandInHost::on_main_thread(const char* service) {
     return false;
 }
 
+void StandInHost::queue_synchro(const GUID* plugin_id, void* param) {
+    record("AdvControl", far::ACTL_SYNCHRO, 0);
+    if (!plugin_id) return;
+    {
+        std::lock_guard lock(mutex_);
+        synchro_queue_.push_back({*plugin_id, param});
+    }
+    synchro_queued_.notify_all();
+}
+
+void StandInHost::deliver_synchro_events() {
+    if (!on_main_thread("ProcessSynchroEventW delivery")) return;
+    for (;;) {
+        SynchroEvent event{};
+        {
+            std::lock_guard lock(mutex_);
+            if (synchro_queue_.empty()) return;
+            event = synchro_queue_.front();
+            synchro_queue_.pop_front();
+        }
+        // Plug-ins without the export (or no longer loaded) never get it.
+        Plugin* plugin = plugins_.find(event.plugin);
+        if (!plugin || !plugin->loaded || !plugin->process_synchro_event) continue;
+        far::ProcessSynchroEventInfo info{sizeof(far::ProcessSynchroEventInfo), far::SE_COMMONSYNCHRO, event.param};
+        plugin->process_synchro_event(&info);
+        std::lock_guard lock(mutex_);
+        ++synchro_delivered_;
+    }
+}
+
+void StandInHost::idle(std::chrono::milliseconds duration) {
+    idle_until([] { return false; }, duration);
+}
+
+bool StandInHost::idle_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        deliver_synchro_events();
+        if (done()) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        std::unique_lock lock(mutex_);
+        synchro_queued_.wait_for(lock, std::min<std::chrono::steady_clock::duration>(deadline - now,
+                                                                                    std::chrono::milliseconds(50)),
+                                 [this] { return !synchro_queue_.empty(); });
+    }
+}
+
+int StandInHost::synchro_events_delivered() const {
+    std::lock_guard lock(mutex_);
+    return synchro_delivered_;
+}
+
 bool StandInHost::manager_down() const {
     std::lock_guard lock(mutex_);
     return manager_down_;
@@ -328,6 +388,7 @@ std::intptr_t StandInHost::message(const GUID*, const GUID*, far::FARMESSAGEFLAG
         return -1;
     }
     HostMessage box = make_message_box(flags, items, items_number, buttons_number);
+    if (!box.buttons.empty()) deliver_synchro_events();  // the box waits for input
     // A box without buttons is drawn and left on the screen; the call returns at once.
     const std::intptr_t choice = frontend_.show_message(box);
     box.result = box.buttons.empty() ? -1 : choice;
@@ -336,7 +397,7 @@ std::intptr_t StandInHost::message(const GUID*, const GUID*, far::FARMESSAGEFLAG
     return box.result;
 }
 
-std::intptr_t StandInHost::adv_control(const GUID*, far::ADVANCED_CONTROL_COMMANDS command, std::intptr_t param1,
+std::intptr_t StandInHost::adv_control(const GUID* plugin_id, far::ADVANCED_CONTROL_COMMANDS command, std::intptr_t param1,
                                        void* param2) {
     record("AdvControl", command, param1);
     switch (command) {
@@ -369,6 +430,9 @@ std::intptr_t StandInHost::adv_control(const GUID*, far::ADVANCED_CONTROL_COMMAN
         case far::ACTL_QUIT:
             if (manager_down()) return 0;
             return quit(param1);
+        case far::ACTL_SYNCHRO:  // handled before the main-thread check
+            queue_synchro(plugin_id, param2);
+            return 0;
     }
     return 0;
 }

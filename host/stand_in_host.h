@@ -3,6 +3,10 @@
 // (a settings database, a dialog engine, the front end's user).
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -92,6 +96,20 @@ public:
     // Every service but ACTL_SYNCHRO belongs to the host's main thread: the thread that
     // made the host and loads the plug-ins. False (and a violation recorded) elsewhere.
     bool on_main_thread(const char* service);
+    // ACTL_SYNCHRO, from any thread: queued for the receiving plug-in, delivered as
+    // ProcessSynchroEventW on the main thread while the host idles or a dialog or a
+    // message box waits for the user.
+    void queue_synchro(const GUID* plugin_id, void* param);
+    // The main thread handles what is queued (the host's input wait does this).
+    void deliver_synchro_events();
+    // The host waits for input for `duration`, handling ACTL_SYNCHRO events as they
+    // come; idle_until ends early once `done` holds (checked after each event and at
+    // least every 50 ms) and tells whether it did.
+    void idle(std::chrono::milliseconds duration);
+    bool idle_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+    // Events handed to a plug-in so far.
+    int synchro_events_delivered() const;
+
     // After a quit went through: most services refuse from then on.
     bool manager_down() const;
 
@@ -141,6 +159,13 @@ private:
     std::vector<std::string> violations_;
     bool violations_expected_ = false;
     std::map<SettingsSession*, std::unique_ptr<SettingsSession>> settings_sessions_;
+    struct SynchroEvent {
+        GUID plugin;
+        void* param;
+    };
+    std::deque<SynchroEvent> synchro_queue_;  // guarded by mutex_
+    std::condition_variable synchro_queued_;
+    int synchro_delivered_ = 0;
     far::FarStandardFunctions fsf_{};
 };
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The DLL must export exactly the host's six entry points, undecorated, and import
+# The DLL must export exactly the host's seven entry points, undecorated, and import
 # nothing but Windows' own DLLs.
 set -eu
 dll=$1
 exports=$(x86_64-w64-mingw32-objdump -p "$dll" |
   sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/\[/ && NR > 1 {print $NF}' | sort | tr '\n' ' ')
-expected="ConfigureW ExitFARW GetGlobalInfoW GetPluginInfoW OpenW SetStartupInfoW "
+expected="ConfigureW ExitFARW GetGlobalInfoW GetPluginInfoW OpenW ProcessSynchroEventW SetStartupInfoW "
 if [ "$exports" != "$expected" ]; then
   echo "exports of $dll: '$exports', expected '$expected'" >&2
   exit 1

@@ -15,9 +15,9 @@ echo "== native build (AddressSanitizer + UndefinedBehaviorSanitizer)"
 cmake -S . -B build/native -G Ninja -DTARVINE_SANITIZE=ON >/dev/null
 ninja -C build/native -j"$jobs"
 
-echo "== ThreadSanitizer build of the check engine's tests"
+echo "== ThreadSanitizer build of the check engine's and the notifier's tests"
 cmake -S . -B build/tsan -G Ninja -DTARVINE_TSAN=ON >/dev/null
-ninja -C build/tsan -j"$jobs" tests_ui
+ninja -C build/tsan -j"$jobs" tests_ui tests_notifier
 
 echo "== Windows build (mingw-w64)"
 cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
@@ -30,9 +30,9 @@ ctest --test-dir build/native --output-on-failure -j"$jobs" --timeout 300
 echo "== fuzzing the parsers of outside input (clang's libFuzzer, ASan+UBSan), 15 s per target"
 bash tools/fuzz.sh 15
 
-echo "== check engine tests under ThreadSanitizer"
+echo "== check engine and notifier tests under ThreadSanitizer"
 TSAN_OPTIONS="suppressions=$root/tools/tsan.supp halt_on_error=1" \
-  ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 300 -L '^tests_ui$'
+  ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 300 -L '^tests_(ui|notifier)$'
 
 echo "== Windows tests under Wine"
 export WINEPREFIX="$root/build/wineprefix"

@@ -92,6 +92,7 @@ constexpr FARMESSAGEFLAGS FMSG_MB_MASK = 0x000F0000;
 
 enum ADVANCED_CONTROL_COMMANDS : int {
     ACTL_GETFARMANAGERVERSION = 0,
+    ACTL_SYNCHRO = 20,
     ACTL_SETPROGRESSSTATE = 21,
     ACTL_SETPROGRESSVALUE = 22,
     ACTL_QUIT = 23,
@@ -111,6 +112,16 @@ struct ProgressValue {
     std::size_t StructSize;
     std::uint64_t Completed;
     std::uint64_t Total;
+};
+
+// ACTL_SYNCHRO's delivery: the host calls ProcessSynchroEventW on its main thread with
+// the Param2 that was passed to AdvControl.
+enum SYNCHRO_EVENTS : int { SE_COMMONSYNCHRO = 0 };
+
+struct ProcessSynchroEventInfo {
+    std::size_t StructSize;
+    SYNCHRO_EVENTS Event;
+    void* Param;
 };
 
 // ---- Panels ----------------------------------------------------------------------------
@@ -397,6 +408,7 @@ using GetPluginInfoFn = void(WINAPI*)(PluginInfo*);
 using OpenFn = HANDLE(WINAPI*)(const OpenInfo*);
 using ConfigureFn = std::intptr_t(WINAPI*)(const ConfigureInfo*);
 using ExitFn = void(WINAPI*)(const ExitInfo*);
+using ProcessSynchroEventFn = std::intptr_t(WINAPI*)(const ProcessSynchroEventInfo*);
 
 inline HANDLE invalid_handle() { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)); }
 
@@ -421,6 +433,7 @@ static_assert(sizeof(FarListPos) == 24);
 static_assert(sizeof(FarListGetItem) == 48);
 static_assert(sizeof(FarListUpdate) == 48);
 static_assert(sizeof(ProgressValue) == 24);
+static_assert(sizeof(ProcessSynchroEventInfo) == 24);
 static_assert(sizeof(FarDialogItem) == 112);
 static_assert(sizeof(VersionInfo) == 20);
 

@@ -1,4 +1,4 @@
-// The six functions the host calls. Each is thin and hands over to the code that does
+// The seven functions the host calls. Each is thin and hands over to the code that does
 // the work. No exception leaves them: the host would show a crash report and offer to
 // end its own process. One that arrives here (out of memory, out of threads) ends the
 // call as if nothing had been done.
@@ -7,6 +7,7 @@
 #include "settings/global_settings.h"
 #include "shell/host_api.h"
 #include "shell/plugin_identity.h"
+#include "ui/tray_notifier.h"
 
 using namespace tarvine;
 
@@ -27,8 +28,11 @@ TARVINE_EXPORT void WINAPI SetStartupInfoW(const far::PluginStartupInfo* startup
     } catch (...) {
         global_settings() = {};  // the defaults, as when the store cannot be read
     }
-    // Still to come here: starting the background notifier when the check period has
-    // passed.
+    try {
+        start_notifier_if_due();
+    } catch (...) {
+        // No background check this time; nothing is shown at start-up.
+    }
 }
 
 TARVINE_EXPORT void WINAPI GetPluginInfoW(far::PluginInfo* info) noexcept {
@@ -44,14 +48,17 @@ TARVINE_EXPORT void WINAPI GetPluginInfoW(far::PluginInfo* info) noexcept {
 }
 
 TARVINE_EXPORT HANDLE WINAPI OpenW(const far::OpenInfo*) noexcept {
-    // Not built yet: will stop the notifier, build the inventory and run the update
-    // dialog on it. Opens no panel either way.
-    return nullptr;
+    try {
+        stop_notifier();
+        // Still to come here: building the inventory and running the update dialog.
+    } catch (...) {
+    }
+    return nullptr;  // no panel
 }
 
 TARVINE_EXPORT std::intptr_t WINAPI ConfigureW(const far::ConfigureInfo*) noexcept {
-    // Still to come here: stopping the background notifier first.
     try {
+        stop_notifier();
         if (configure_dialog()) save_global_settings();
     } catch (...) {
     }
@@ -59,5 +66,17 @@ TARVINE_EXPORT std::intptr_t WINAPI ConfigureW(const far::ConfigureInfo*) noexce
 }
 
 TARVINE_EXPORT void WINAPI ExitFARW(const far::ExitInfo*) noexcept {
-    // Not built yet: will stop the background notifier.
+    try {
+        stop_notifier();
+    } catch (...) {
+    }
+}
+
+// The main thread's turn after the notifier thread's ACTL_SYNCHRO.
+TARVINE_EXPORT std::intptr_t WINAPI ProcessSynchroEventW(const far::ProcessSynchroEventInfo* info) noexcept {
+    try {
+        return process_notifier_synchro(info);
+    } catch (...) {
+        return 0;
+    }
 }
