@@ -1,6 +1,9 @@
 #include "install/install_backup.h"
 
+#include <cstdint>
+
 #include "install/work_folder.h"
+#include "platform/file_read.h"
 #include "platform/file_system.h"
 #include "platform/system_error.h"
 #include "shell/error_text.h"
@@ -34,6 +37,24 @@ void make_writable(const std::wstring& path, std::uint32_t attributes) {
 }
 
 bool missing(std::uint32_t error) { return error == error_file_not_found || error == error_path_not_found; }
+
+std::string contents(const std::wstring& path, bool& ok) {
+    platform::FileReader reader;
+    std::uint64_t size = 0;
+    std::string bytes;
+    ok = reader.open(path) && reader.size(size) && size <= SIZE_MAX && reader.read(static_cast<std::size_t>(size), bytes) &&
+         bytes.size() == size;
+    return bytes;
+}
+
+// A file the copy never reached may still be held by another program: it needs no
+// restoring when it holds what was kept.
+bool same_contents(const std::wstring& a, const std::wstring& b) {
+    bool read_a = false, read_b = false;
+    const std::string bytes_a = contents(a, read_a);
+    const std::string bytes_b = contents(b, read_b);
+    return read_a && read_b && bytes_a == bytes_b;
+}
 
 }  // namespace
 
@@ -115,6 +136,10 @@ bool InstallBackup::restore() {
         make_writable(file.installed, platform::file_attributes(file.installed));
         if (!platform::copy_file(file.kept, file.installed)) {
             const std::uint32_t error = platform::last_error();
+            if (same_contents(file.kept, file.installed)) {
+                platform::set_file_attributes(file.installed, file.attributes);
+                continue;
+            }
             if (restore_ok_)
                 set_error(*this, (L"Unable to copy file from\n" + file.kept + L"\nto\n" + file.installed).c_str(), error);
             restore_ok_ = false;

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cwctype>
 #include <filesystem>
 #include <map>
@@ -303,43 +307,77 @@ TEST_F(InstallerTest, RetryAndEscCopyAgainUntilTheCopyGoesThrough) {
     }
 }
 
+// Installed files the copy cannot replace until they are let go, though they can be
+// read (and so kept before the copy): on POSIX read-only files, on Windows files that
+// another program holds open sharing them only for reading.
+class Blockers {
+public:
+    Blockers() = default;
+    ~Blockers() {
+        while (!blocked_.empty()) unblock(blocked_.begin()->first);
+    }
+    Blockers(const Blockers&) = delete;
+    Blockers& operator=(const Blockers&) = delete;
+
+    bool block(const std::wstring& path) {
+#ifdef _WIN32
+        const HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        blocked_[path] = file;
+        return true;
+#else
+        blocked_[path] = nullptr;
+        return platform::set_file_attributes(path, platform::file_attribute_readonly);
+#endif
+    }
+
+    // Only its mode changes on POSIX, which the rollback puts back with the file.
+    void unblock(const std::wstring& path) {
+        const auto it = blocked_.find(path);
+        if (it == blocked_.end()) return;
+#ifdef _WIN32
+        CloseHandle(it->second);
+#else
+        platform::set_file_attributes(path, 0x80);
+#endif
+        blocked_.erase(it);
+    }
+
+private:
+    std::map<std::wstring, void*> blocked_;
+};
+
 // Cancel puts back every replaced file and removes every added one, then loads the old
-// module again.
+// module again. Two files block the copy: the first one it meets is let go at the
+// first box, so the retry surely replaces it (and more) before it stops at the second.
 TEST_F(InstallerTest, CancelPutsTheInstalledFolderBackAndReloadsTheOldModule) {
     const std::wstring source = new_source();
+    Blockers blockers;
+#ifndef _WIN32
+    // The read-only bits are part of what the rollback must put back.
+    for (const wchar_t* name : {L"readme.txt", L"docs/notes.txt"})
+        ASSERT_TRUE(platform::set_file_attributes(under(installed_, name), platform::file_attribute_readonly));
+#endif
+    const Snapshot before = snapshot(installed_);
+    for (const wchar_t* name : {L"readme.txt", L"docs/notes.txt"}) ASSERT_TRUE(blockers.block(under(installed_, name)));
     bool changed_before_cancel = false;
-    Snapshot before;
-    if (windows_paths()) {
-        // Wine's copy replaces read-only files: a folder in a file's place blocks it.
-        write_file(join(under(installed_, L"docs/added.txt"), L"in the way"), "");
-        before = snapshot(installed_);
-        user_.then([&](const farhost::UserView&) { changed_before_cancel = snapshot(installed_) != before; }).answer(1);
-    } else {
-        // Two read-only files: the first the copy meets is made writable (only its mode
-        // changes, which the rollback puts back), so the retry replaces it for sure and
-        // stops at the second.
-        for (const wchar_t* name : {L"readme.txt", L"docs/notes.txt"})
-            ASSERT_TRUE(platform::set_file_attributes(under(installed_, name), platform::file_attribute_readonly));
-        before = snapshot(installed_);
-        user_.then([&](const farhost::UserView& view) {
-                 ASSERT_GE(view.message->lines.size(), 5u);
-                 platform::set_file_attributes(view.message->lines[4], 0x80);
-             })
-            .answer(0)
-            .then([&](const farhost::UserView&) { changed_before_cancel = snapshot(installed_) != before; })
-            .answer(1);
-    }
+    user_.then([&](const farhost::UserView& view) {
+             ASSERT_GE(view.message->lines.size(), 5u);
+             blockers.unblock(view.message->lines[4]);
+         })
+        .answer(0)
+        .then([&](const farhost::UserView&) { changed_before_cancel = snapshot(installed_) != before; })
+        .answer(1);
 
     Installer installer(entry_);
     EXPECT_FALSE(installer.install_in_place(installed_, source));
     EXPECT_EQ(installer.error_text.rfind(L"Unable to copy file from\n", 0), 0u) << installer.error_text;
+    EXPECT_EQ(user_.messages().size(), 2u);
+    EXPECT_TRUE(changed_before_cancel) << "the copy should have replaced a file before Cancel";
     EXPECT_EQ(snapshot(installed_), before);
     EXPECT_EQ(host_version(), 1);
     EXPECT_TRUE(entry_.loaded);
-    EXPECT_EQ(user_.messages().size(), windows_paths() ? 1u : 2u);
-    if (!windows_paths()) {
-        EXPECT_TRUE(changed_before_cancel) << "the copy should have replaced a file before Cancel";
-    }
 }
 
 TEST_F(InstallerTest, NotLoadedEntrySkipsTheUnloadAndEndsLoaded) {
