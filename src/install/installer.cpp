@@ -132,21 +132,27 @@ bool Installer::install_in_place(const std::wstring& installed_folder, const std
     return true;
 }
 
-// Copies until it succeeds or the user gives up. Before the first attempt every file
-// that the copy replaces is kept, so that Cancel leaves the old plug-in whole and
-// loaded instead of half old, half new.
+// Copies until it succeeds or the user gives up. Before the first copy every file it
+// replaces is kept, so that Cancel leaves the old plug-in whole and loaded instead of
+// half old, half new. A file that cannot even be read for keeping (another program
+// holds it) gets the same box: Retry keeps again, Cancel changes nothing.
 bool Installer::copy_with_retry(const std::wstring& installed_folder, const std::wstring& source_folder) {
     InstallBackup backup;
     const std::wstring backup_path = backup_folder();
-    if (backup_path.empty() || !backup.keep(source_folder, installed_folder, backup_path)) {
-        if (!backup_path.empty()) pass_error(*this, backup);
-        backup.discard();
+    if (backup_path.empty()) {
         reload();
         return false;
     }
 
     const far::PluginStartupInfo& host = host_api().info;
-    while (!move_tree(source_folder, installed_folder, error_text)) {
+    bool kept = false;
+    for (;;) {
+        if (!kept) {
+            kept = backup.keep(source_folder, installed_folder, backup_path);
+            if (!kept) pass_error(*this, backup);
+        }
+        if (kept && move_tree(source_folder, installed_folder, error_text)) break;
+
         const std::wstring text =
             std::wstring(get_msg(0)) + L"\nError updating plug-in \"" + entry.title + L"\"\n" + error_text;
         const std::intptr_t answer = host.Message(
@@ -155,7 +161,8 @@ bool Installer::copy_with_retry(const std::wstring& installed_folder, const std:
         if (answer != cancel_button) continue;
 
         const std::wstring copy_error = error_text;
-        if (backup.restore()) backup.discard();
+        backup.error_text.clear();
+        if (!kept || backup.restore()) backup.discard();
         reload();
         error_text = copy_error;
         if (!backup.error_text.empty()) error_text += L"\n" + backup.error_text;

@@ -380,6 +380,30 @@ TEST_F(InstallerTest, CancelPutsTheInstalledFolderBackAndReloadsTheOldModule) {
     EXPECT_TRUE(entry_.loaded);
 }
 
+// A file another program holds without sharing cannot even be kept before the copy:
+// the same box comes, and Retry once it is let go installs the whole update.
+TEST_F(InstallerTest, FileHeldWithoutSharingAsksAndRetries) {
+#ifndef _WIN32
+    GTEST_SKIP() << "no file here that the copy cannot read";
+#else
+    const std::wstring source = new_source();
+    const std::wstring held = under(installed_, L"docs/notes.txt");
+    HANDLE file = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    user_.then([&](const farhost::UserView&) { CloseHandle(file); }).answer(0);
+
+    Installer installer(entry_);
+    EXPECT_TRUE(installer.install_in_place(installed_, source)) << installer.error_text;
+    const auto boxes = user_.messages();
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_GE(boxes[0].box.lines.size(), 3u);
+    EXPECT_EQ(boxes[0].box.lines[1], L"Unable to copy file from");
+    EXPECT_EQ(boxes[0].box.lines[2], held);
+    EXPECT_EQ(read_file(held), "new notes\n");
+    EXPECT_EQ(host_version(), 2);
+#endif
+}
+
 TEST_F(InstallerTest, NotLoadedEntrySkipsTheUnloadAndEndsLoaded) {
     ASSERT_TRUE(core_.host().unload_plugin(core_.host().plugins().find(updatable_guid)));
     entry_.loaded = false;
