@@ -66,18 +66,19 @@ bool Installer::install_update() {
         return false;
     }
 
-    const std::wstring work_folder = make_work_folder(entry.title, error_text);
-    if (work_folder.empty()) return false;
-    // The unpacked tree and the backup of the files it replaces sit side by side, so
-    // that the copy never takes the backup along.
-    const std::wstring unpacked = subfolder(work_folder, L"unpacked");
-    if (!create_directory_path(unpacked, error_text)) return false;
+    std::wstring work_folder, unpacked;
     {
         // The downloaded bytes and the 7-Zip library are let go before the installed
         // files are touched.
         HttpClient client;
         std::vector<char> archive;
         if (!client.fetch(url, archive)) return pass_error(*this, client);
+        work_folder = make_work_folder(entry.title, error_text);
+        if (work_folder.empty()) return false;
+        // The unpacked tree and the backup of the files it replaces sit side by side,
+        // so that the copy never takes the backup along.
+        unpacked = subfolder(work_folder, L"unpacked");
+        if (!create_directory_path(unpacked, error_text)) return false;
         ArchiveExtractor extractor;
         if (!extractor.extract_archive(std::string_view(archive.data(), archive.size()), unpacked))
             return pass_error(*this, extractor);

@@ -252,8 +252,11 @@ TEST_F(InstallerTest, ArchiveWithoutTheModuleLeavesEverythingUntouched) {
     EXPECT_EQ(host_calls(far::PCTL_UNLOADPLUGIN), 0);
 }
 
-TEST_F(InstallerTest, DownloadFailureIsTheClientsText) {
+TEST_F(InstallerTest, DownloadFailureIsTheClientsTextAndLeavesTheWorkFolder) {
     SERVE_OR_SKIP("missing.zip");
+    std::wstring ignored;
+    const std::wstring marker = work_folder_path(entry_.title, ignored) + L"from before";
+    write_file(marker, "kept");
     Installer installer(entry_);
     EXPECT_FALSE(installer.install_update());
     HttpClient client;
@@ -261,6 +264,7 @@ TEST_F(InstallerTest, DownloadFailureIsTheClientsText) {
     EXPECT_FALSE(client.fetch(entry_.custom_url, body));
     EXPECT_EQ(installer.error_text, client.error_text);
     EXPECT_EQ(host_version(), 1);
+    EXPECT_EQ(read_file(marker), "kept");
 }
 
 // --- install_in_place from a folder (under Wine too) ----------------------------------
