@@ -187,6 +187,15 @@ Plugin* StandInHost::load_plugin(const std::wstring& module_path) {
     far::GlobalInfo info{};
     info.StructSize = sizeof info;
     p.get_global_info(&info);
+    // A GUID the host already knows from another module: the new one is let go
+    // without its start-up, and nothing is shown.
+    for (const Plugin* other : plugins_.all()) {
+        if (other != &p && other->global_info.Guid == info.Guid) {
+            load_error_ = module_path + L" has the GUID of " + other->module_path;
+            p.library.close();
+            return nullptr;
+        }
+    }
     p.title = info.Title ? info.Title : L"";
     p.description = info.Description ? info.Description : L"";
     p.author = info.Author ? info.Author : L"";

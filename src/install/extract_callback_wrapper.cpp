@@ -6,6 +6,7 @@
 #include "install/item_output_path.h"
 #include "install/stream_wrappers.h"
 #include "platform/extraction_files.h"
+#include "platform/file_system.h"
 
 namespace tarvine {
 

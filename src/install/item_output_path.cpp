@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/extraction_files.h"
+#include "platform/file_system.h"
 
 namespace tarvine {
 
@@ -29,7 +29,7 @@ bool begins_with_drive(const std::wstring& item) {
 
 bool item_output_path(const std::wstring& destination, const std::wstring& item, std::wstring& path) {
     if (item.empty() || is_separator(item.front()) || begins_with_drive(item)) return false;
-    const wchar_t separator = platform::item_path_separator();
+    const wchar_t separator = platform::path_separator();
     path = destination;
     if (path.empty() || !is_separator(path.back())) path += separator;
     bool first = true;

@@ -93,7 +93,7 @@ std::wstring work_folder_name(std::wstring_view title) {
     return name;
 }
 
-std::wstring make_work_folder(std::wstring_view title, std::wstring& error_text) {
+std::wstring work_folder_path(std::wstring_view title, std::wstring& error_text) {
     std::wstring path;
     if (!platform::temporary_path(path)) {
         fail(error_text, L"GetTempPath failed", platform::last_error());
@@ -104,7 +104,12 @@ std::wstring make_work_folder(std::wstring_view title, std::wstring& error_text)
     path += separator;
     path += work_folder_name(title);
     path += separator;
-    if (!delete_tree(path, error_text) || !create_directory_path(path, error_text)) return {};
+    return path;
+}
+
+std::wstring make_work_folder(std::wstring_view title, std::wstring& error_text) {
+    std::wstring path = work_folder_path(title, error_text);
+    if (path.empty() || !delete_tree(path, error_text) || !create_directory_path(path, error_text)) return {};
     return path;
 }
 

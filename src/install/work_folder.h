@@ -15,8 +15,11 @@ namespace tarvine {
 // command interpreters (no % " ! $ `).
 std::wstring work_folder_name(std::wstring_view title);
 
-// The temporary folder, "far_tarvine", the title's folder name and a separator; the
-// folder is emptied and made afresh. Empty on failure.
+// The temporary folder, "far_tarvine", the title's folder name and a separator, as it
+// is; empty on failure.
+std::wstring work_folder_path(std::wstring_view title, std::wstring& error_text);
+
+// The same folder, emptied and made afresh. Empty on failure.
 std::wstring make_work_folder(std::wstring_view title, std::wstring& error_text);
 
 // Creates every folder of `path` that is missing (never the root part).

@@ -1,4 +1,5 @@
-// The streams and file calls of archive extraction. Results are HRESULT values (0 is
+// The streams of archive extraction (the folders, times and attributes of its items
+// go through file_system.h). Results are HRESULT values (0 is
 // success; Windows error codes as 0x8007xxxx), as the 7-Zip library expects them.
 #pragma once
 
@@ -47,18 +48,5 @@ private:
     void* stream_ = nullptr;
     int descriptor_ = -1;
 };
-
-// The separator the system's paths are joined with.
-wchar_t item_path_separator();
-
-// Creates `path` and every missing parent; the outcome is for the caller to ignore.
-void create_folder_tree(const std::wstring& path);
-
-// Opens an existing file for writing and sets its last-write time (a FILETIME value);
-// a folder or a file that cannot be opened for writing is left alone.
-bool set_file_write_time(const std::wstring& path, std::uint64_t filetime);
-
-// Sets Windows file attributes (only the low attribute bits are meaningful here).
-bool set_file_attributes(const std::wstring& path, std::uint32_t attributes);
 
 }  // namespace platform

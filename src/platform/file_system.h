@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace platform {
@@ -61,19 +60,18 @@ bool is_link(const std::wstring& path);
 // replaced (error 5).
 bool copy_file(const std::wstring& source, const std::wstring& destination);
 
-// File times as FILETIME values (100 ns units since 1601-01-01 UTC). A missing time
-// is left unchanged; POSIX has no creation time to set.
-struct FileTimes {
-    std::optional<std::uint64_t> creation;
-    std::optional<std::uint64_t> access;
-    std::optional<std::uint64_t> write;
-};
-// Set the times before the attributes: a read-only file's times cannot be set.
-bool set_file_times(const std::wstring& path, const FileTimes& times);
+// Creates `path` and every missing parent; the outcome is for the caller to ignore.
+void create_folder_tree(const std::wstring& path);
 
-// Windows file attributes (FILE_ATTRIBUTE_*). On POSIX only the read-only bit has a
-// meaning: it takes the write permissions away (and giving it back restores the
-// owner's).
+// Sets the last-write time (a FILETIME value: 100 ns units since 1601-01-01 UTC) of a
+// file opened for writing, as the Windows call does: a folder, a link or a read-only
+// file keeps its time. So set the time before the attributes.
+bool set_file_write_time(const std::wstring& path, std::uint64_t filetime);
+
+// Windows file attributes (FILE_ATTRIBUTE_*). On POSIX only the read-only bit of a
+// file has a meaning: it takes the write permissions away (and giving it back restores
+// the owner's); a folder keeps its permissions, as a Windows folder stays writable
+// whatever its read-only bit, and a link is refused (error 5), never followed.
 inline constexpr std::uint32_t file_attribute_readonly = 0x1;
 inline constexpr std::uint32_t file_attribute_directory = 0x10;
 inline constexpr std::uint32_t invalid_file_attributes = 0xFFFFFFFF;

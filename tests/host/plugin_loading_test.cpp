@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include "platform/native_path.h"
 #include "shell/plugin_identity.h"
 #include "stand_in_host.h"
 #include "support/test_paths.h"
@@ -106,6 +108,36 @@ TEST_F(PluginLoading, PluginsControlListsFindsUnloadsAndReloads) {
         host.plugins_control(nullptr, far::PCTL_FORCEDLOADPLUGIN, far::PLT_PATH, const_cast<wchar_t*>(path.c_str()));
     EXPECT_EQ(again, reinterpret_cast<std::intptr_t>(zeta));
     EXPECT_TRUE(zeta->loaded);
+}
+
+// The host loads a module only once per GUID: a second one is let go after
+// GetGlobalInfoW, without its start-up. A module unloaded and replaced on disk loads
+// again from its path in its new version.
+TEST_F(PluginLoading, ForcedLoadRefusesAKnownGuidAndReloadsAReplacedModule) {
+    const std::wstring v1 = testing_paths::test_plugin("sample_update_v1");
+    const std::wstring v2 = testing_paths::test_plugin("sample_update_v2");
+    const auto folder = std::filesystem::path(platform::to_native_path(testing_paths::make_temp_folder("reload")));
+    const auto installed = folder / std::filesystem::path(platform::to_native_path(v1)).filename();
+    std::filesystem::copy_file(platform::to_native_path(v1), installed);
+    const std::wstring path = platform::from_native_path(installed);
+
+    Plugin* plugin = host.load_plugin(path);
+    ASSERT_NE(plugin, nullptr) << host.load_error();
+    EXPECT_EQ(host.plugins_control(nullptr, far::PCTL_FORCEDLOADPLUGIN, far::PLT_PATH, const_cast<wchar_t*>(v2.c_str())),
+              0);
+    EXPECT_EQ(host.plugins_control(nullptr, far::PCTL_GETPLUGINS, 0, nullptr), 1);
+    EXPECT_TRUE(plugin->loaded);
+    EXPECT_EQ(plugin->global_info.Version.Major, 1u);
+
+    EXPECT_NE(host.plugins_control(plugin, far::PCTL_UNLOADPLUGIN, 0, nullptr), 0);
+    std::filesystem::copy_file(platform::to_native_path(v2), installed, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(host.plugins_control(nullptr, far::PCTL_FORCEDLOADPLUGIN, far::PLT_PATH, const_cast<wchar_t*>(path.c_str())),
+              reinterpret_cast<std::intptr_t>(plugin));
+    EXPECT_TRUE(plugin->loaded);
+    EXPECT_EQ(plugin->global_info.Version.Major, 2u);
+    host.unload_plugin(plugin);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(PluginLoading, AdvControlAnswersVersionAndConsoleAndRecordsProgress) {

@@ -16,6 +16,7 @@
 #include "install/item_output_path.h"
 #include "install/seven_zip_abi.h"
 #include "platform/extraction_files.h"
+#include "platform/file_system.h"
 #include "platform/native_path.h"
 #include "support/test_paths.h"
 
@@ -85,7 +86,7 @@ protected:
     void SetUp() override {
         // The destination one level down, so that anything escaping it would show up beside it.
         root_ = testing_paths::make_temp_folder("extract");
-        destination_ = root_ + static_cast<wchar_t>(platform::item_path_separator()) + L"dest";
+        destination_ = root_ + static_cast<wchar_t>(platform::path_separator()) + L"dest";
         fs::create_directories(native(destination_));
     }
     void TearDown() override {
@@ -265,7 +266,7 @@ TEST(ArchiveHandler, ChosenBySignature) {
 }
 
 TEST(ItemOutputPath, JoinsWithTheSystemSeparatorAndRefusesEscapes) {
-    const std::wstring s(1, platform::item_path_separator());
+    const std::wstring s(1, platform::path_separator());
     std::wstring path;
     ASSERT_TRUE(tarvine::item_output_path(L"D", L"a/b\\c.txt", path));
     EXPECT_EQ(path, L"D" + s + L"a" + s + L"b" + s + L"c.txt");

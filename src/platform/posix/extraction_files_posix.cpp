@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "errno_codes.h"
 #include "platform/native_path.h"
@@ -17,7 +16,6 @@ namespace {
 
 constexpr std::int32_t kOk = 0;
 constexpr std::int32_t kInvalidArgument = static_cast<std::int32_t>(0x80070057);
-constexpr std::uint32_t kReadOnly = 0x1;
 
 std::int32_t result_from_errno(int error) {
     return static_cast<std::int32_t>(0x80070000u | (windows_code_from_errno(error) & 0xFFFF));
@@ -96,45 +94,6 @@ std::int32_t FileWriteStream::seek(std::int64_t offset, std::uint32_t origin, st
 
 std::int32_t FileWriteStream::set_size(std::uint64_t size) {
     return ::ftruncate(descriptor_, static_cast<off_t>(size)) == 0 ? kOk : result_from_errno(errno);
-}
-
-wchar_t item_path_separator() { return L'/'; }
-
-void create_folder_tree(const std::wstring& path) {
-    std::error_code ignored;
-    std::filesystem::create_directories(to_native_path(path), ignored);
-}
-
-// Opened for writing like the Windows call, so a folder (EISDIR) keeps its time.
-bool set_file_write_time(const std::wstring& path, std::uint64_t filetime) {
-    const int descriptor = ::open(to_native_path(path).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) return false;
-    constexpr std::uint64_t kUnixEpoch = 116444736000000000ull;  // 1970-01-01 as FILETIME
-    timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    if (filetime >= kUnixEpoch) {
-        times[1].tv_sec = static_cast<time_t>((filetime - kUnixEpoch) / 10000000);
-        times[1].tv_nsec = static_cast<long>((filetime - kUnixEpoch) % 10000000 * 100);
-    } else {
-        times[1].tv_sec = 0;
-        times[1].tv_nsec = 0;
-    }
-    const bool done = ::futimens(descriptor, times) == 0;
-    ::close(descriptor);
-    return done;
-}
-
-// Only the read-only attribute has a meaning here: it takes the write permissions away
-// from a file (a folder stays writable, so its later items can still be written).
-bool set_file_attributes(const std::wstring& path, std::uint32_t attributes) {
-    const auto native = to_native_path(path);
-    struct stat info {};
-    if (::lstat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    mode_t mode = info.st_mode & 07777;
-    if (attributes & kReadOnly) mode &= ~static_cast<mode_t>(0222);
-    else mode |= S_IWUSR;
-    return ::chmod(native.c_str(), mode) == 0;
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/native_path.h"
@@ -215,20 +216,32 @@ bool copy_file(const std::wstring& source, const std::wstring& destination) {
     return true;
 }
 
-bool set_file_times(const std::wstring& path, const FileTimes& times) {
-    timespec values[2];
-    values[0].tv_sec = 0;
-    values[0].tv_nsec = UTIME_OMIT;
-    values[1] = values[0];
-    if (times.access) values[0] = as_timespec(*times.access);
-    if (times.write) values[1] = as_timespec(*times.write);
-    return utimensat(AT_FDCWD, native(path).c_str(), values, AT_SYMLINK_NOFOLLOW) == 0 || fail_from_errno();
+void create_folder_tree(const std::wstring& path) {
+    std::error_code ignored;
+    std::filesystem::create_directories(to_native_path(path), ignored);
+}
+
+// Opened for writing like the Windows call, so a folder (EISDIR), a link (ELOOP) and a
+// file without write permission keep their times.
+bool set_file_write_time(const std::wstring& path, std::uint64_t filetime) {
+    const int descriptor = ::open(native(path).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) return fail_from_errno();
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1] = as_timespec(filetime);
+    const bool done = ::futimens(descriptor, times) == 0;
+    const int error = errno;
+    ::close(descriptor);
+    return done || fail_with(windows_code_from_errno(error));
 }
 
 bool set_file_attributes(const std::wstring& path, std::uint32_t attributes) {
     const std::string name = native(path);
     struct stat info {};
-    if (stat(name.c_str(), &info) != 0) return fail_from_errno();
+    if (::lstat(name.c_str(), &info) != 0) return fail_from_errno();
+    if (S_ISDIR(info.st_mode)) return true;
+    if (!S_ISREG(info.st_mode)) return fail_with(error_access_denied);
     mode_t mode = info.st_mode & 07777;
     if (attributes & file_attribute_readonly)
         mode &= static_cast<mode_t>(~0222);

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <objidl.h>
-#include <shlobj.h>
 #include <shlwapi.h>
 
 namespace platform {
@@ -79,26 +78,6 @@ std::int32_t FileWriteStream::set_size(std::uint64_t size) {
     ULARGE_INTEGER bytes;
     bytes.QuadPart = size;
     return as_stream(stream_)->SetSize(bytes);
-}
-
-wchar_t item_path_separator() { return L'\\'; }
-
-void create_folder_tree(const std::wstring& path) { SHCreateDirectoryExW(nullptr, path.c_str(), nullptr); }
-
-bool set_file_write_time(const std::wstring& path, std::uint64_t filetime) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    FILETIME time;
-    time.dwLowDateTime = static_cast<DWORD>(filetime);
-    time.dwHighDateTime = static_cast<DWORD>(filetime >> 32);
-    const bool done = SetFileTime(file, nullptr, nullptr, &time) != 0;
-    CloseHandle(file);
-    return done;
-}
-
-bool set_file_attributes(const std::wstring& path, std::uint32_t attributes) {
-    return SetFileAttributesW(path.c_str(), attributes) != 0;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 namespace platform {
 
@@ -82,17 +83,14 @@ bool copy_file(const std::wstring& source, const std::wstring& destination) {
     return CopyFileW(source.c_str(), destination.c_str(), FALSE) != 0;
 }
 
-bool set_file_times(const std::wstring& path, const FileTimes& times) {
-    // FILE_FLAG_BACKUP_SEMANTICS opens folders too.
-    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+void create_folder_tree(const std::wstring& path) { SHCreateDirectoryExW(nullptr, path.c_str(), nullptr); }
+
+bool set_file_write_time(const std::wstring& path, std::uint64_t filetime) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    FILETIME creation{}, access{}, write{};
-    if (times.creation) creation = as_filetime(*times.creation);
-    if (times.access) access = as_filetime(*times.access);
-    if (times.write) write = as_filetime(*times.write);
-    const BOOL done = SetFileTime(file, times.creation ? &creation : nullptr, times.access ? &access : nullptr,
-                                  times.write ? &write : nullptr);
+    const FILETIME time = as_filetime(filetime);
+    const BOOL done = SetFileTime(file, nullptr, nullptr, &time);
     const DWORD error = GetLastError();
     CloseHandle(file);
     if (!done) SetLastError(error);

@@ -11,6 +11,7 @@
 //   /slow/MS            waits MS milliseconds, then 200 "slow"
 //   /headers            200 with the request's headers, one "name: value" line each
 //   /flaky/KEY          500 on the first request for KEY, 200 "recovered" after
+//   /file?path=P        200 with the bytes of the local file P (404 when unreadable)
 //   anything else       200 with the request target as received
 // Every request is recorded with its raw target.
 #pragma once

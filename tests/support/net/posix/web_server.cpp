@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace testnet {
 
@@ -109,6 +113,26 @@ void add_routes(httplib::Server& server, WebServer::State& state) {
         } else {
             response.set_content("recovered", "text/plain");
         }
+    });
+    server.Get("/file", [](const httplib::Request& request, httplib::Response& response) {
+        const std::string path = request.get_param_value("path");
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path, error);
+        auto in = std::make_shared<std::ifstream>(path, std::ios::binary);
+        if (error || !*in) {
+            response.status = 404;
+            return;
+        }
+        // Read while sending: a large file never sits whole in the server's memory.
+        response.set_content_provider(
+            static_cast<std::size_t>(size), "application/octet-stream",
+            [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                std::vector<char> piece(std::min<std::size_t>(length, 1 << 16));
+                in->seekg(static_cast<std::streamoff>(offset));
+                in->read(piece.data(), static_cast<std::streamsize>(piece.size()));
+                if (in->gcount() <= 0) return false;
+                return sink.write(piece.data(), static_cast<std::size_t>(in->gcount()));
+            });
     });
     server.Get(".*", [](const httplib::Request& request, httplib::Response& response) {
         response.set_content(request.target, "text/plain");
