@@ -1,7 +1,6 @@
 #include "install/installer.h"
 
 #include <string_view>
-#include <vector>
 
 #include "install/archive_extractor.h"
 #include "install/install_backup.h"
@@ -71,7 +70,7 @@ bool Installer::install_update() {
         // The downloaded bytes and the 7-Zip library are let go before the installed
         // files are touched.
         HttpClient client;
-        std::vector<char> archive;
+        HttpBody archive;
         if (!client.fetch(url, archive)) return pass_error(*this, client);
         work_folder = make_work_folder(entry.title, error_text);
         if (work_folder.empty()) return false;
@@ -80,7 +79,7 @@ bool Installer::install_update() {
         unpacked = subfolder(work_folder, L"unpacked");
         if (!create_directory_path(unpacked, error_text)) return false;
         ArchiveExtractor extractor;
-        if (!extractor.extract_archive(std::string_view(archive.data(), archive.size()), unpacked))
+        if (!extractor.extract_archive(std::string_view(*archive), unpacked))
             return pass_error(*this, extractor);
     }
 
