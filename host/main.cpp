@@ -52,10 +52,11 @@ int host_main(const std::vector<std::wstring>& args) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == L"--smoke") smoke = true;
         else if (args[i] == L"--profile" && i + 1 < args.size()) options.profile_folder = args[++i];
+        else if (args[i] == L"--language" && i + 1 < args.size()) options.language = args[++i];
         else modules.push_back(args[i]);
     }
     if (modules.empty()) {
-        print(L"usage: tarvine-host [--smoke] [--profile FOLDER] PLUGIN...");
+        print(L"usage: tarvine-host [--smoke] [--profile FOLDER] [--language NAME] PLUGIN...");
         return 2;
     }
 

@@ -1,10 +1,13 @@
 // The six functions the host calls. Each is thin and hands over to the code that does
 // the work.
 #include "farapi/plugin_api.h"
+#include "inventory/build_inventory.h"
 #include "settings/configure_dialog.h"
 #include "settings/global_settings.h"
 #include "shell/host_api.h"
 #include "shell/plugin_identity.h"
+#include "ui/update_dialog.h"
+#include "ui/update_ui.h"
 
 using namespace tarvine;
 
@@ -38,14 +41,25 @@ TARVINE_EXPORT void WINAPI GetPluginInfoW(far::PluginInfo* info) {
 }
 
 TARVINE_EXPORT HANDLE WINAPI OpenW(const far::OpenInfo*) {
-    // Not built yet: will stop the notifier, build the inventory and run the update
-    // dialog on it. Opens no panel either way.
-    return nullptr;
+    // Still to come here: stopping the background notifier first.
+    // Nothing may escape into the host: it would offer to unload the plug-in.
+    try {
+        PluginInventory inventory = build_inventory();
+        if (!inventory.empty()) {
+            update_ui ui(inventory);
+            run_update_dialog(ui);
+        }
+    } catch (...) {
+    }
+    return nullptr;  // no panel is opened
 }
 
 TARVINE_EXPORT std::intptr_t WINAPI ConfigureW(const far::ConfigureInfo*) {
     // Still to come here: stopping the background notifier first.
-    if (configure_dialog()) save_global_settings();
+    try {
+        if (configure_dialog()) save_global_settings();
+    } catch (...) {
+    }
     return 0;
 }
 
