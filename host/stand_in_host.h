@@ -32,7 +32,7 @@ struct HostOptions {
     SMALL_RECT console = {0, 0, 79, 24};
     // The interface language ("English", "Russian", ...); empty: from the environment's
     // locale (LC_ALL, LC_MESSAGES, LANG).
-    std::wstring language;
+    std::wstring language = {};
 };
 
 // One service call, as tests read them back.

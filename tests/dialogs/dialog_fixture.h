@@ -39,7 +39,11 @@ protected:
         core = std::make_unique<testing_host::CoreInHost>("dialogs", &user, options);
     }
 
-    void SetUp() override { start_host(); }
+    // Entries are handed out by reference: the list never moves them.
+    void SetUp() override {
+        inventory.reserve(64);
+        start_host();
+    }
 
     tarvine::PluginEntry& host_entry() {
         tarvine::PluginEntry& entry = inventory.emplace_back(tarvine::zero_guid);
