@@ -3,6 +3,7 @@
 // host picks the file by its option or the environment's locale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>

@@ -1,6 +1,7 @@
 // The update dialog as the user meets it: its layout on consoles of several sizes, the
 // header and buttons following the cursor, the marks, Enter pressing check and then
 // install, and the buttons that open an entry's dialogs or its home page.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
