@@ -18,7 +18,7 @@ namespace {
 constexpr int msg_title = 0, msg_close = 3, msg_settings = 4, msg_information = 5, msg_home_page = 6,
               msg_changelog = 7, msg_check = 8, msg_install = 9;
 
-constexpr std::intptr_t settings_button = 4, information_button = 5, close_button = 11;
+constexpr std::intptr_t settings_button = 4, information_button = 5;
 constexpr std::intptr_t dialog_width = 64;
 constexpr std::intptr_t rows_around_list = 9;
 // Used when the host cannot tell its console's size: the classic 80 x 25 console.
@@ -219,7 +219,6 @@ void run_update_dialog(update_ui& ui) {
         item(far::DI_BUTTON, 0, h - 3, 0, h - 3, far::DIF_CENTERGROUP, get_msg(msg_close)),
     };
     items[update_dialog_item::list].ListItems = &list;
-    static_assert(close_button == 11);
 
     HANDLE dialog = host.DialogInit(&plugin_guid, &plugin_guid, -1, -1, dialog_width, h, nullptr, items.data(),
                                     items.size(), 0, far::FDLG_NONE, update_dialog_proc, &ui);
