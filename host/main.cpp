@@ -58,10 +58,11 @@ int host_main(const std::vector<std::wstring>& args) {
         if (args[i] == L"--smoke") smoke = true;
         else if (args[i] == L"--profile" && i + 1 < args.size()) options.profile_folder = args[++i];
         else if (args[i] == L"--idle" && i + 1 < args.size()) idle_ms = std::wcstol(args[++i].c_str(), nullptr, 10);
+        else if (args[i] == L"--language" && i + 1 < args.size()) options.language = args[++i];
         else modules.push_back(args[i]);
     }
     if (modules.empty()) {
-        print(L"usage: tarvine-host [--smoke] [--profile FOLDER] [--idle MS] PLUGIN...");
+        print(L"usage: tarvine-host [--smoke] [--profile FOLDER] [--idle MS] [--language NAME] PLUGIN...");
         return 2;
     }
 

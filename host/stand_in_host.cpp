@@ -203,7 +203,7 @@ Plugin* StandInHost::load_plugin(const std::wstring& module_path) {
     p.global_info.Title = p.title.c_str();
     p.global_info.Description = p.description.c_str();
     p.global_info.Author = p.author.c_str();
-    p.language = load_language_file(folder_of(module_path));
+    p.language = load_language_file(folder_of(module_path), options_.language.empty() ? language_from_environment() : options_.language);
     p.loaded = true;
     if (!plugin) plugin = plugins_.add(std::move(fresh));
 

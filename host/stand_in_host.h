@@ -34,6 +34,9 @@ struct HostOptions {
     // in the default window mode the host uses the bottom of a taller buffer, so Top
     // need not be 0.
     SMALL_RECT console = {0, 0, 79, 24};
+    // The interface language ("English", "Russian", ...); empty: from the environment's
+    // locale (LC_ALL, LC_MESSAGES, LANG).
+    std::wstring language = {};
 };
 
 // One service call, as tests read them back.

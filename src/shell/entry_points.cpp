@@ -3,11 +3,14 @@
 // end its own process. One that arrives here (out of memory, out of threads) ends the
 // call as if nothing had been done.
 #include "farapi/plugin_api.h"
+#include "inventory/build_inventory.h"
 #include "settings/configure_dialog.h"
 #include "settings/global_settings.h"
 #include "shell/host_api.h"
 #include "shell/plugin_identity.h"
 #include "ui/tray_notifier.h"
+#include "ui/update_dialog.h"
+#include "ui/update_ui.h"
 
 using namespace tarvine;
 
@@ -48,12 +51,17 @@ TARVINE_EXPORT void WINAPI GetPluginInfoW(far::PluginInfo* info) noexcept {
 }
 
 TARVINE_EXPORT HANDLE WINAPI OpenW(const far::OpenInfo*) noexcept {
+    // Nothing may escape into the host: it would offer to unload the plug-in.
     try {
         stop_notifier();
-        // Still to come here: building the inventory and running the update dialog.
+        PluginInventory inventory = build_inventory();
+        if (!inventory.empty()) {
+            update_ui ui(inventory);
+            run_update_dialog(ui);
+        }
     } catch (...) {
     }
-    return nullptr;  // no panel
+    return nullptr;  // no panel is opened
 }
 
 TARVINE_EXPORT std::intptr_t WINAPI ConfigureW(const far::ConfigureInfo*) noexcept {

@@ -71,6 +71,17 @@ public:
     // One check task.
     void check_item(UpdaterState& state, const std::shared_ptr<UpdateItem>& item);
 
+    // Inverts the mark of the list line at `position` of the running update dialog.
+    void toggle_mark(std::intptr_t position);
+
+    // What the update dialog's buttons 4 to 7 do for the entry at `position`: its
+    // settings, its information, its home page, its change log.
+    void open_entry_action(std::intptr_t button, std::intptr_t position);
+
+    // Installs the marked entries that have a found version; true when the run went
+    // through all of them (the update dialog then closes).
+    bool run_install();
+
     PluginInventory& entries;
     HANDLE dialog = nullptr;
     // Where the official sources are; tests point them at loopback servers.

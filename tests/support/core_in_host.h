@@ -70,9 +70,14 @@ class CoreInHost {
 public:
     explicit CoreInHost(const std::string& tag, farhost::Frontend* frontend = nullptr,
                         far::VersionInfo host_version = farhost::HostOptions{}.version)
+        : CoreInHost(tag, frontend, english_host(host_version)) {}
+
+    // A host with the given options (console, language, version); its profile lives in
+    // the test's folder.
+    CoreInHost(const std::string& tag, farhost::Frontend* frontend, farhost::HostOptions options)
         : folder_(testing_paths::make_temp_folder(unique_tag(tag))),
           config_(folder_ + separator() + L"config"),
-          host_(frontend ? *frontend : user_, options_for(folder_, host_version)) {
+          host_(frontend ? *frontend : user_, options_for(folder_, std::move(options))) {
         tarvine::global_settings() = {};
         tarvine_ = host_.load_plugin(testing_paths::tarvine_module());
         if (!tarvine_) throw std::runtime_error("the Tarvine module did not load");
@@ -131,10 +136,16 @@ public:
     }
 
 private:
-    static farhost::HostOptions options_for(const std::wstring& folder, far::VersionInfo version) {
+    // Tests read the English texts unless they ask for another language, whatever the
+    // machine's locale.
+    static farhost::HostOptions english_host(far::VersionInfo version) {
         farhost::HostOptions options;
-        options.profile_folder = folder + separator() + L"profile";
         options.version = version;
+        options.language = L"English";
+        return options;
+    }
+    static farhost::HostOptions options_for(const std::wstring& folder, farhost::HostOptions options) {
+        options.profile_folder = folder + separator() + L"profile";
         return options;
     }
 
