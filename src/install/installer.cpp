@@ -70,6 +70,7 @@ bool Installer::install_update() {
         // The downloaded bytes and the 7-Zip library are let go before the installed
         // files are touched.
         HttpClient client;
+        client.progress = download_progress;
         HttpBody archive;
         if (!client.fetch(url, archive)) return pass_error(*this, client);
         work_folder = make_work_folder(entry.title, error_text);

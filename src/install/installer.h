@@ -3,6 +3,9 @@
 // reloads it, or hand the host itself and this plug-in to the self-update script.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "inventory/plugin_entry.h"
@@ -15,6 +18,11 @@ public:
     PluginEntry& entry;  // borrowed from the inventory; its `loaded` flag changes here
 
     explicit Installer(PluginEntry& installed_entry) : entry(installed_entry) {}
+
+    // Handed to the download's client: told how much of the archive has arrived, on this
+    // thread; returning false stops the download, which fails the installation before
+    // anything is unpacked or touched.
+    std::function<bool(std::uint64_t received, std::optional<std::uint64_t> total)> download_progress;
 
     // The whole installation of the newer of the entry's found versions.
     bool install_update();

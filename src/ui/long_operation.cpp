@@ -7,23 +7,57 @@
 
 namespace tarvine {
 
+namespace {
+
+constexpr std::size_t bar_width = 50;
+
+// `percent` of the bar's width in full blocks, the rest in light shade.
+std::wstring bar_of(std::uint64_t percent) {
+    std::wstring bar(bar_width, L'\u2591');
+    bar.replace(0, bar_width * percent / 100, bar_width * percent / 100, L'\u2588');
+    return bar;
+}
+
+// "1 234 567": digits in groups of three, which read the same in every language.
+std::wstring grouped(std::uint64_t number) {
+    std::wstring digits = std::to_wstring(number);
+    for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, 1, L' ');
+    return digits;
+}
+
+}  // namespace
+
 void ProgressBox::show(const std::optional<std::wstring>& name) {
     if (name) current = name;
+    draw(nullptr);
+    if (name) ++done;
+}
+
+void ProgressBox::show_download(std::uint64_t received, std::optional<std::uint64_t> size) {
+    const std::wstring line = download_line(received, size);
+    draw(&line);
+}
+
+void ProgressBox::draw(const std::wstring* download) {
     const std::uint64_t percent = total ? done * 100 / total : 0;
     const far::PluginStartupInfo& host = host_api().info;
 
     far::ProgressValue value{sizeof(far::ProgressValue), percent, 100};
     host.AdvControl(&plugin_guid, far::ACTL_SETPROGRESSVALUE, 0, &value);
 
-    constexpr std::size_t bar_width = 50;
-    std::wstring bar(bar_width, L'\u2591');
-    bar.replace(0, bar_width * percent / 100, bar_width * percent / 100, L'\u2588');
-
+    const std::wstring bar = bar_of(percent);
     const std::wstring shown = current.value_or(std::wstring());
-    const wchar_t* lines[] = {title.c_str(), bar.c_str(), shown.c_str()};
+    const wchar_t* lines[] = {title.c_str(), bar.c_str(), shown.c_str(), download ? download->c_str() : nullptr};
     // No buttons: the call returns at once and the box stays drawn.
-    host.Message(&plugin_guid, &plugin_guid, 0, nullptr, lines, 3, 0);
-    if (name) ++done;
+    host.Message(&plugin_guid, &plugin_guid, 0, nullptr, lines, download ? 4 : 3, 0);
+}
+
+std::wstring download_line(std::uint64_t received, std::optional<std::uint64_t> size) {
+    if (!size || *size == 0) return grouped(received);
+    // A server may send more than it announced: the bar stops at full.
+    // (The client ends a body long before received * 100 could overflow.)
+    const std::uint64_t percent = received >= *size ? 100 : received * 100 / *size;
+    return bar_of(percent) + L' ' + std::to_wstring(percent) + L'%';
 }
 
 bool esc_pressed() { return platform::esc_key_pressed(); }
