@@ -19,6 +19,8 @@
 #endif
 
 #include "install/work_folder.h"
+#include "inventory/build_inventory.h"
+#include "support/catalogue/catalogue_server.h"
 #include "install_test_files.h"
 #include "platform/native_path.h"
 #include "scripted_frontend.h"
@@ -206,6 +208,42 @@ TEST_F(InstallRun, UnwritablePluginFolderAsksFirstAndYesStops) {
         EXPECT_EQ(asked.size(), answer == 1 ? 2u : 1u);
     }
     EXPECT_EQ(server.count(fs::path(INSTALL_ARCHIVES_DIR).string()), 0);
+}
+
+// The user's whole path: the inventory as opening the plug-in builds it, a check against
+// the loopback catalogue (Enter on the check button), the install (Enter on the install
+// button, now the default), and the host reporting the new version; the dialog closes.
+TEST_F(InstallRun, CheckThenInstallFromTheDialogAndTheHostReportsTheNewVersion) {
+    testcatalogue::CatalogueServer catalogue;
+    if (!catalogue.start()) GTEST_SKIP() << "no loopback test server in this build";
+    catalogue.set_answer("5EED0001-1234-5678-0102-030405060708",
+                         testcatalogue::catalogue_answer({{"16", "77", "2", "0", "0", "0"}}));
+    catalogue.set_page("/download.php?fid=77",
+                       read_file(platform::from_native_path(fs::path(INSTALL_ARCHIVES_DIR) / "top.zip")));
+    PluginInventory built = build_inventory();
+    // Only the test plug-in is offered: the host and this plug-in have no catalogue here.
+    for (PluginEntry& entry : built)
+        if (entry.guid == updatable_guid) inventory.push_back(entry);
+    ASSERT_EQ(inventory.size(), 1u);
+    // Its work folder is named after the title: one of its own for this process.
+    inventory[0].title = platform::from_native_path(fs::path(testing_host::unique_tag("Updatable")));
+    ui.addresses = {catalogue.base(), catalogue.base()};
+
+    bool closed = false;
+    user.enter().then([&](const farhost::UserView& view) {
+        EXPECT_NE(view.screen().text().find(L"{ Install }"), std::wstring::npos) << view.screen().text();
+    }).enter().answer(0);
+    run_update_dialog(ui);
+    for (const auto& dialog : user.dialogs()) closed = dialog.closed;
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(user.misfits().empty());
+    EXPECT_EQ(user.steps_left(), 0u);
+    EXPECT_EQ(host_version(), 2);
+    EXPECT_EQ(read_file(installed + L"readme.txt"), "version 2\n");
+    first_box = 0;
+    const auto asked = boxes(true);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].lines, std::vector<std::wstring>{L"Installed 1 of 1 updates."});
 }
 
 #ifndef _WIN32
