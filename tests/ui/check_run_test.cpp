@@ -303,6 +303,8 @@ struct CheckBound {
     std::size_t count;  // entries, all marked
 };
 
+void PrintTo(const CheckBound& c, std::ostream* out) { *out << "bound " << c.bound << ", entries " << c.count; }
+
 class CheckRunBound : public CheckRun, public testing::WithParamInterface<CheckBound> {};
 
 TEST_P(CheckRunBound, ChecksRunUpToTheirBoundAtOnce) {
@@ -340,7 +342,10 @@ TEST_P(CheckRunBound, ChecksRunUpToTheirBoundAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, CheckRunBound,
-                         testing::Values(CheckBound{0, 0}, CheckBound{3, 7}, CheckBound{1, 3}));
+                         testing::Values(CheckBound{0, 0}, CheckBound{3, 7}, CheckBound{1, 3}),
+                         [](const testing::TestParamInfo<CheckBound>& info) {
+                             return info.param.bound ? "Bound" + std::to_string(info.param.bound) : std::string("Own");
+                         });
 
 // A check run whose worker cannot be started checks nothing and reports every marked
 // entry as failed; one whose helpers cannot be started goes on with the worker alone.
