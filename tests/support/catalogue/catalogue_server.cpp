@@ -116,7 +116,9 @@ bool CatalogueServer::start() {
     // connecting at once (each dropped connect is retried a second later) and so would
     // distort every figure about concurrent checks. Listening again on the same socket
     // raises the backlog (POSIX; Winsock keeps the first one).
+#ifndef _WIN32
     if (s.listen_socket != INVALID_SOCKET) ::listen(s.listen_socket, SOMAXCONN);
+#endif
     s.thread = std::thread([server = s.server.get()] { server->listen_after_bind(); });
     // stop() only ends a server that is already running: without this wait, a test
     // that makes no request could stop it too early and then wait for ever.
