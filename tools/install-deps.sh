@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev
       libsqlite3-dev libtinyxml-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
-      tinyproxy openssl curl p7zip-full 7zip make
+      tinyproxy squid openssl curl p7zip-full 7zip make
       libdbus-1-dev dbus-daemon
       g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
       clang libclang-rt-14-dev)
@@ -14,7 +14,20 @@ done
 if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get -o DPkg::Lock::Timeout=300 update -qq
-  apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}"
+  # Packaged services (squid's) must not start: the tests run their own proxies on free
+  # ports. Where the machine has no policy of its own, one that refuses every start
+  # stands in for the installation.
+  policy=/usr/sbin/policy-rc.d
+  own_policy=0
+  if [[ ! -e $policy ]]; then
+    printf '#!/bin/sh\nexit 101\n' >"$policy"
+    chmod 755 "$policy"
+    own_policy=1
+  fi
+  status=0
+  apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}" || status=$?
+  if ((own_policy)); then rm -f "$policy"; fi
+  ((status == 0)) || exit "$status"
 fi
 
 # Sources the Windows build compiles itself (kept in a cache outside the repository).

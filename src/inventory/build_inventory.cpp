@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "inventory/archive_pin.h"
 #include "inventory/inventory_order.h"
 #include "inventory/local_catalogue.h"
 #include "platform/guid_text.h"
@@ -56,6 +57,7 @@ void apply_description(const TiXmlElement* catalogue, PluginEntry& entry) {
             entry.custom_dlpage = std::move(*page);
             entry.custom_regexp = std::move(*expression);
         }
+        entry.archive_pin = read_archive_pin(*mod);
         entry.in_local_catalogue = true;
         return;
     }

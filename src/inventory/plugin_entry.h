@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/native_types.h"
+#include "platform/sha256.h"
 
 namespace tarvine {
 
@@ -17,6 +19,12 @@ struct PluginVersion {
     std::int64_t minor = 0;
     std::int64_t revision = 0;
     std::int64_t build = 0;
+};
+
+// The SHA-256 the local catalogue file expects of the archive of one version.
+struct ArchivePin {
+    PluginVersion version;
+    platform::Sha256Digest sha256;
 };
 
 struct PluginEntry {
@@ -45,6 +53,7 @@ struct PluginEntry {
     std::wstring preinst_cmd;
     bool postinst_permit = false;
     std::wstring postinst_cmd;
+    std::optional<ArchivePin> archive_pin;  // from the local catalogue file, if it pins one
 };
 
 // Host first, then plug-ins by title; other parts address entries by position.

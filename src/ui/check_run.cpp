@@ -1,5 +1,6 @@
 // The check run: the main thread collects the marked lines and handles the events the
-// check tasks post, while a worker thread spreads the tasks over the processors.
+// check tasks post, while a worker thread spreads the tasks over a few threads that
+// mostly wait on the network.
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -67,6 +68,10 @@ bool handle(update_ui& ui, UpdaterState& state, ProgressBox& progress, const Upd
 }
 
 }  // namespace
+
+std::size_t concurrent_check_limit() {
+    return std::max<std::size_t>(least_concurrent_checks, std::thread::hardware_concurrency());
+}
 
 void UpdaterState::post(std::shared_ptr<UpdateItem> item, UpdateEvent::Kind kind) {
     auto event = std::make_shared<UpdateEvent>(UpdateEvent{std::move(item), kind});
@@ -240,11 +245,10 @@ void update_ui::check_all(UpdaterState& state) {
         return;
     }
     if (count == 0) return;
-    // P contiguous runs, the longer ones first; each thread works through its own run
+    // C contiguous runs, the longer ones first; each thread works through its own run
     // and then takes over untouched items of the others. The last run is the worker's
     // own, so the worker alone gets through every item when no helper could be started.
-    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t runs = std::min(count, processors);
+    const std::size_t runs = std::min(count, std::max<std::size_t>(1, concurrent_checks));
     struct Run {
         std::size_t end;
         std::atomic<std::size_t> next;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -57,6 +58,13 @@ struct UpdaterState {
     void cancel_run();
 };
 
+// How many checks one run keeps going at once. A check spends its time waiting on a
+// server, not on the processor, so the run is not held to the processor count: it runs
+// at least `least_concurrent_checks`, or one per processor where there are more. The
+// bound stays fixed and small so that a run stays polite to the catalogue service.
+constexpr std::size_t least_concurrent_checks = 8;
+std::size_t concurrent_check_limit();
+
 class update_ui {
 public:
     explicit update_ui(PluginInventory& inventory) : entries(inventory) {}
@@ -90,6 +98,9 @@ public:
     // Starts the run's worker and helper threads; throws std::system_error (or
     // std::bad_alloc) as std::thread does when the system has no thread to give. Tests
     // put a failing one here.
+    // At most this many checks at once (at least 1); benchmarks compare other figures.
+    std::size_t concurrent_checks = concurrent_check_limit();
+
     std::function<std::thread(std::function<void()>)> start_thread = [](std::function<void()> body) {
         return std::thread(std::move(body));
     };

@@ -1,10 +1,14 @@
 // A whole check run through the stand-in host: 64 marked entries, each checked against
-// the loopback catalogue service answering after 100 ms. Prints the wall time, the ideal
-// (ceil(64 / P) x 0.1 s for the P processors the engine uses), their ratio, and the CPU
-// time the main thread spent while the tasks ran. Usage: check_run_bench [entries]
-// [latency ms] (defaults 64 and 100). Build without sanitizers for meaningful figures.
+// the loopback catalogue service answering after 100 ms. Runs the check twice, first
+// with the engine's bound C of checks at once and then held to the processor count P
+// (the bound of earlier versions), and prints for each the wall time, the ideal
+// (ceil(64 / N) x 0.1 s for N checks at once), their ratio, the target (1.2 x ideal)
+// and the CPU time the main thread spent while the tasks ran. Usage: check_run_bench
+// [entries] [latency ms] (defaults 64 and 100). Build without sanitizers for
+// meaningful figures.
 #include <time.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -48,19 +52,13 @@ std::intptr_t WINAPI procedure(HANDLE dialog, std::intptr_t msg, std::intptr_t p
     return tarvine::host_api().info.DefDlgProc(dialog, msg, param1, param2);
 }
 
-}  // namespace
+struct Figures {
+    double wall = 0, main_cpu = 0;
+    std::size_t found = 0;
+};
 
-int main(int argc, char** argv) {
-    const std::size_t count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64;
-    const int latency_ms = argc > 2 ? std::atoi(argv[2]) : 100;
-
-    testcatalogue::CatalogueServer server;
-    if (!server.start()) {
-        std::printf("no loopback server in this build\n");
-        return 1;
-    }
-    server.set_latency(std::chrono::milliseconds(latency_ms));
-
+// One check run over `count` fresh entries with at most `at_once` checks at a time.
+Figures run_once(testcatalogue::CatalogueServer& server, std::size_t count, std::size_t at_once) {
     farhost::ScriptedFrontend user;
     testing_host::CoreInHost core{"check-run-bench", &user};
     tarvine::PluginInventory inventory;
@@ -69,12 +67,10 @@ int main(int argc, char** argv) {
         tarvine::PluginEntry& entry =
             inventory.emplace_back(GUID{0xBE0C0000u + id, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}});
         entry.title = L"Plug-in " + std::to_wstring(n);
-        char uid[40];
-        std::snprintf(uid, sizeof uid, "%08X-0001-0002-0304-05060708090A", 0xBE0C0000u + id);
-        server.set_answer(uid, testcatalogue::catalogue_answer({{"16", std::to_string(n), "2", "0", "0", "0"}}));
     }
     tarvine::update_ui ui{inventory};
     ui.addresses = {server.base(), server.base()};
+    ui.concurrent_checks = at_once;
     running_ui = &ui;
 
     std::vector<std::wstring> texts;
@@ -102,13 +98,42 @@ int main(int argc, char** argv) {
     host.DialogRun(dialog);
     host.DialogFree(dialog);
 
-    std::size_t found = 0;
-    for (const auto& entry : inventory) found += entry.official_version.major == 2 ? 1 : 0;
-    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t used = std::min(count, processors);
+    Figures figures{wall_seconds, main_cpu_seconds, 0};
+    for (const auto& entry : inventory) figures.found += entry.official_version.major == 2 ? 1 : 0;
+    return figures;
+}
+
+void print(const char* name, std::size_t count, int latency_ms, std::size_t at_once, const Figures& f) {
+    const std::size_t used = std::max<std::size_t>(1, std::min(count, at_once));
     const double ideal = static_cast<double>((count + used - 1) / used) * latency_ms / 1000.0;
-    std::printf("entries %zu, latency %d ms, P %zu, updates found %zu\n", count, latency_ms, used, found);
-    std::printf("wall %.3f s, ideal %.3f s, ratio %.2f, main thread CPU %.3f s (%.1f %% of the wall time)\n",
-                wall_seconds, ideal, wall_seconds / ideal, main_cpu_seconds, 100.0 * main_cpu_seconds / wall_seconds);
+    std::printf("%s %zu: wall %.3f s, ideal %.3f s, ratio %.2f, target %.3f s (%s), updates found %zu, "
+                "main thread CPU %.3f s (%.1f %% of the wall time)\n",
+                name, at_once, f.wall, ideal, f.wall / ideal, 1.2 * ideal, f.wall <= 1.2 * ideal ? "met" : "missed",
+                f.found, f.main_cpu, f.wall > 0 ? 100.0 * f.main_cpu / f.wall : 0.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64;
+    const int latency_ms = argc > 2 ? std::atoi(argv[2]) : 100;
+
+    testcatalogue::CatalogueServer server;
+    if (!server.start()) {
+        std::printf("no loopback server in this build\n");
+        return 1;
+    }
+    server.set_latency(std::chrono::milliseconds(latency_ms));
+    for (std::size_t n = 0; n < count; ++n) {
+        char uid[40];
+        std::snprintf(uid, sizeof uid, "%08X-0001-0002-0304-05060708090A", 0xBE0C0000u + static_cast<std::uint32_t>(n));
+        server.set_answer(uid, testcatalogue::catalogue_answer({{"16", std::to_string(n), "2", "0", "0", "0"}}));
+    }
+
+    const std::size_t bound = tarvine::concurrent_check_limit();
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    std::printf("entries %zu, latency %d ms, C %zu, P %zu\n", count, latency_ms, bound, processors);
+    print("C", count, latency_ms, bound, run_once(server, count, bound));
+    print("P", count, latency_ms, processors, run_once(server, count, processors));
     return 0;
 }

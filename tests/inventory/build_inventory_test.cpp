@@ -405,3 +405,34 @@ TEST_F(BuildInventory, CatalogueFileIsLookedForBesideTheModule) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pinned hash in the file reaches the entry it describes; a malformed one is no pin,
+// and the rest of the description still applies.
+TEST_F(BuildInventory, APinnedHashInTheFileReachesItsEntry) {
+    load_samples();
+    const std::string hash = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    write_catalogue("<r><pd><mod guid=\"{11111111-1234-5678-0102-030405060708}\">"
+                    "<homepage>https://alpha.example/</homepage><sha256 version=\"2.1\">" + hash + "</sha256></mod>"
+                    "<mod guid=\"" + std::string(zeta_text) + "\"><homepage>https://zeta.example/</homepage>"
+                    "<sha256 version=\"2.1\">not a hash</sha256></mod></pd></r>");
+    const PluginInventory inventory = tarvine::build_inventory();
+    const PluginEntry* alpha = find(inventory, alpha_guid);
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_TRUE(alpha->archive_pin);
+    EXPECT_EQ(alpha->archive_pin->version.major, 2);
+    EXPECT_EQ(alpha->archive_pin->version.minor, 1);
+    EXPECT_EQ(alpha->archive_pin->sha256[0], 0xBA);
+    EXPECT_EQ(alpha->archive_pin->sha256[31], 0xAD);
+    const PluginEntry* zeta = find(inventory, zeta_guid);
+    ASSERT_NE(zeta, nullptr);
+    EXPECT_FALSE(zeta->archive_pin);
+    EXPECT_TRUE(zeta->in_local_catalogue);
+    EXPECT_EQ(zeta->home_page_url, L"https://zeta.example/");
+    const PluginEntry* eclair = find(inventory, eclair_guid);
+    ASSERT_NE(eclair, nullptr);
+    EXPECT_FALSE(eclair->archive_pin);
+}
+
+}  // namespace

@@ -292,10 +292,60 @@ TEST_F(CheckRun, EntriesAreCheckedAtTheSameTime) {
     run({true, true, true, true}, [&](const UserView& view) { lines = view.item(update_dialog_item::list).lines; });
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(inventory[i].custom_version.minor, static_cast<std::int64_t>(i));
     for (const auto& line : lines) EXPECT_TRUE(line.flags & far::LIF_CHECKED);
-    if (std::thread::hardware_concurrency() >= 2) {
-        EXPECT_GE(server.most_concurrent(), 2);
+    EXPECT_GE(server.most_concurrent(), 2);
+}
+
+// A check waits on the network, not on the processor: the run keeps as many checks
+// going as its bound allows (at least 8 by default, whatever the processor count),
+// never more, and still checks and announces every entry exactly once.
+struct CheckBound {
+    std::size_t bound;  // 0: the engine's own
+    std::size_t count;  // entries, all marked
+};
+
+void PrintTo(const CheckBound& c, std::ostream* out) { *out << "bound " << c.bound << ", entries " << c.count; }
+
+class CheckRunBound : public CheckRun, public testing::WithParamInterface<CheckBound> {};
+
+TEST_P(CheckRunBound, ChecksRunUpToTheirBoundAtOnce) {
+    if (!server_up) GTEST_SKIP() << "no loopback test server in this build";
+    EXPECT_GE(ui.concurrent_checks, least_concurrent_checks);
+    EXPECT_GE(ui.concurrent_checks, std::size_t{std::thread::hardware_concurrency()});
+    if (GetParam().bound != 0) ui.concurrent_checks = GetParam().bound;
+    const std::size_t bound = ui.concurrent_checks;
+    const std::size_t count = GetParam().count ? GetParam().count : bound + 2;
+    // Long enough that every thread's first check is under way before any ends.
+    server.set_latency(std::chrono::milliseconds(500));
+    for (std::uint32_t n = 0; n < count; ++n) {
+        server.set_page("/p" + std::to_string(n) + ".html", "v2." + std::to_string(n) + ".zip");
+        custom(n, L"Entry " + std::to_wstring(n), "/p" + std::to_string(n) + ".html");
+    }
+    std::vector<farhost::ListLine> lines;
+    run(std::vector<bool>(count, true), [&](const UserView& view) { lines = view.item(update_dialog_item::list).lines; });
+
+    EXPECT_LE(server.most_concurrent(), static_cast<int>(bound));
+#ifndef _WIN32
+    // The loopback server takes a burst of connects at once only in the POSIX build.
+    EXPECT_EQ(server.most_concurrent(), static_cast<int>(std::min(bound, count)));
+#endif
+    auto targets = server.targets();
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(std::adjacent_find(targets.begin(), targets.end()), targets.end()) << "an entry checked twice";
+    EXPECT_EQ(targets.size(), count);
+    EXPECT_EQ(boxes(false).size(), count);  // every entry announced once
+    EXPECT_TRUE(boxes(true).empty());
+    ASSERT_EQ(lines.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(inventory[i].custom_version.minor, static_cast<std::int64_t>(i));
+        EXPECT_TRUE(lines[i].flags & far::LIF_CHECKED);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Bounds, CheckRunBound,
+                         testing::Values(CheckBound{0, 0}, CheckBound{3, 7}, CheckBound{1, 3}),
+                         [](const testing::TestParamInfo<CheckBound>& info) {
+                             return info.param.bound ? "Bound" + std::to_string(info.param.bound) : std::string("Own");
+                         });
 
 // A check run whose worker cannot be started checks nothing and reports every marked
 // entry as failed; one whose helpers cannot be started goes on with the worker alone.
@@ -347,9 +397,7 @@ TEST_F(CheckRun, WithoutHelperThreadsTheWorkerChecksEveryEntry) {
     std::vector<farhost::ListLine> lines;
     run(std::vector<bool>(count, true), [&](const UserView& view) { lines = view.item(update_dialog_item::list).lines; });
 
-    if (std::thread::hardware_concurrency() >= 2) {
-        EXPECT_GE(starts, 2);  // a helper was wanted
-    }
+    EXPECT_GE(starts, 2);  // a helper was wanted
     EXPECT_EQ(server.targets().size(), count);
     EXPECT_TRUE(boxes(true).empty());
     ASSERT_EQ(lines.size(), count);

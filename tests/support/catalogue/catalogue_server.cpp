@@ -14,6 +14,7 @@ struct CatalogueServer::State {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::uint16_t port = 0;
+    socket_t listen_socket = INVALID_SOCKET;
 
     mutable std::mutex mutex;
     std::map<std::string, std::string> answers;  // by uid
@@ -97,7 +98,11 @@ bool CatalogueServer::start() {
     State& s = *state_;
     s.server = std::make_unique<httplib::Server>();
     // Every check task may be waiting on a slow answer at once.
-    s.server->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    s.server->new_task_queue = [] { return new httplib::ThreadPool(64); };
+    s.server->set_socket_options([&s](socket_t sock) {
+        httplib::default_socket_options(sock);
+        s.listen_socket = sock;
+    });
     s.server->set_keep_alive_timeout(1);
     s.server->set_read_timeout(5);
     s.server->set_write_timeout(5);
@@ -107,6 +112,13 @@ bool CatalogueServer::start() {
     const int bound = s.server->bind_to_any_port("127.0.0.1");
     if (bound <= 0) return false;
     s.port = static_cast<std::uint16_t>(bound);
+    // The library listens with a backlog of 5, which drops a burst of check tasks
+    // connecting at once (each dropped connect is retried a second later) and so would
+    // distort every figure about concurrent checks. Listening again on the same socket
+    // raises the backlog (POSIX; Winsock keeps the first one).
+#ifndef _WIN32
+    if (s.listen_socket != INVALID_SOCKET) ::listen(s.listen_socket, SOMAXCONN);
+#endif
     s.thread = std::thread([server = s.server.get()] { server->listen_after_bind(); });
     // stop() only ends a server that is already running: without this wait, a test
     // that makes no request could stop it too early and then wait for ever.

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/net/free_port.h"
+#include "support/net/posix/child_process.h"
 
 extern char** environ;
 
@@ -25,30 +26,6 @@ struct ProxyProcess::State {
     pid_t pid = -1;
     std::string problem;
 };
-
-namespace {
-
-std::filesystem::path make_folder() {
-    static int counter = 0;
-    auto folder = std::filesystem::temp_directory_path() /
-                  ("tarvine-proxy-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
-
-// Waits at most `limit` for the child to end; true when it has.
-bool reap(pid_t pid, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-}  // namespace
 
 ProxyProcess::ProxyProcess(std::string user, std::string password) : state_(std::make_unique<State>()) {
     state_->user = std::move(user);
@@ -63,7 +40,7 @@ ProxyProcess::~ProxyProcess() {
 
 bool ProxyProcess::start() {
     State& s = *state_;
-    s.folder = make_folder();
+    s.folder = make_child_folder("proxy");
     s.port = free_loopback_port();
     if (s.port == 0) {
         s.problem = "no free port";

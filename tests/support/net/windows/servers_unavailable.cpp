@@ -1,8 +1,9 @@
-// The loopback test servers need cpp-httplib, openssl and tinyproxy, which the
+// The loopback test servers need cpp-httplib, openssl, tinyproxy and squid, which the
 // Windows build does not have: every start fails, and the tests that need a server
 // skip. Free ports are real, for the tests that need no server.
 #include <winsock2.h>
 #include "support/net/free_port.h"
+#include "support/net/ntlm_proxy_process.h"
 #include "support/net/proxy_process.h"
 #include "support/net/raw_server.h"
 #include "support/net/test_certificates.h"
@@ -43,6 +44,16 @@ bool ProxyProcess::start() { return false; }
 void ProxyProcess::stop() {}
 std::uint16_t ProxyProcess::port() const { return 0; }
 std::string ProxyProcess::diagnostics() const { return "no test servers in the Windows build"; }
+
+struct NtlmProxyProcess::State {};
+NtlmProxyProcess::NtlmProxyProcess() {}
+NtlmProxyProcess::~NtlmProxyProcess() = default;
+bool NtlmProxyProcess::start() { return false; }
+void NtlmProxyProcess::stop() {}
+std::uint16_t NtlmProxyProcess::port() const { return 0; }
+std::string NtlmProxyProcess::diagnostics() const { return "no test servers in the Windows build"; }
+std::vector<std::string> NtlmProxyProcess::handshake() const { return {}; }
+std::vector<std::string> NtlmProxyProcess::requests(std::size_t) const { return {}; }
 
 const TestCertificates* test_certificates() { return nullptr; }
 
