@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "inventory/plugin_entry.h"
 #include "platform/guid_text.h"
@@ -23,7 +26,23 @@
 #include "ui/notifier_schedule.h"
 #include "ui/tray_notifier.h"
 
+#ifdef _WIN32
+// Winsock's header before <windows.h>.
+#include "notifier/windows/loopback_pages.h"
+#include "notifier/windows/tray_recorder.h"
+// After <windows.h>, which it needs.
+#include <shellapi.h>
+#endif
+
 namespace {
+
+// The pages the checks read: the loopback catalogue service where it can run, a
+// minimal Winsock server in the Windows build.
+#ifdef _WIN32
+using PageServer = testnotifier::LoopbackPages;
+#else
+using PageServer = testcatalogue::CatalogueServer;
+#endif
 
 using namespace std::chrono_literals;
 using farhost::SettingValue;
@@ -266,7 +285,7 @@ TEST_F(NotifierHost, NothingWhenEveryCheckFailsOrThereIsNoBus) {
 }
 
 TEST_F(NotifierHost, OpeningOrConfiguringWithinTheWaitStopsItBeforeAnyCheck) {
-    testcatalogue::CatalogueServer pages;
+    PageServer pages;
     if (!pages.start()) GTEST_SKIP() << "no loopback server in this build";
     pages.set_page("/a.html", "<a href='v9.1.zip'>");
     const std::wstring urls[3] = {pages.url("/a.html"), pages.url("/a.html"), pages.url("/a.html")};
@@ -339,5 +358,141 @@ TEST_F(NotifierHost, OneNotifierPerUser) {
     EXPECT_NE(second_host().find("synchro events: 1"), std::string::npos);
 #endif
 }
+
+#ifdef _WIN32
+// ---- The Windows shell's side, under Wine ------------------------------------------------------
+
+// The notification-area icon compiled into the module: one icon group "IDI_TRAY" with
+// one 16 x 16 image of 24 bits per pixel, found by ExtractIconW as the balloon finds it.
+TEST(TrayIcon, TheModuleHoldsOneSixteenPixelIconThatExtractIconFinds) {
+    const std::wstring module = testing_paths::tarvine_module();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ExtractIconW(GetModuleHandleW(nullptr), module.c_str(), UINT(-1))), 1u)
+        << "icons in the module";
+    HICON icon = ExtractIconW(GetModuleHandleW(nullptr), module.c_str(), 0);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(icon, reinterpret_cast<HICON>(1));
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP colour{};
+    ASSERT_TRUE(GetObjectW(info.hbmColor, sizeof colour, &colour));
+    // ExtractIconW hands out the large icon size, scaled from the one image.
+    EXPECT_EQ(colour.bmWidth, GetSystemMetrics(SM_CXICON));
+    EXPECT_EQ(colour.bmHeight, GetSystemMetrics(SM_CYICON));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+
+    HMODULE image = LoadLibraryExW(module.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(image, nullptr);
+    std::vector<std::wstring> groups;
+    EnumResourceNamesW(
+        image, RT_GROUP_ICON,
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+            reinterpret_cast<std::vector<std::wstring>*>(found)->push_back(IS_INTRESOURCE(name) ? L"#" : name);
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&groups));
+    EXPECT_EQ(groups, std::vector<std::wstring>{L"IDI_TRAY"});
+
+    // The group: GRPICONDIR (reserved, type 1, count) and one 14-byte entry.
+    HRSRC group = FindResourceW(image, L"IDI_TRAY", RT_GROUP_ICON);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(SizeofResource(image, group), 6u + 14u);
+    const auto* g = static_cast<const unsigned char*>(LockResource(LoadResource(image, group)));
+    ASSERT_NE(g, nullptr);
+    auto u16 = [](const unsigned char* p) { return unsigned(p[0] | p[1] << 8); };
+    EXPECT_EQ(u16(g + 2), 1u) << "an icon group";
+    EXPECT_EQ(u16(g + 4), 1u) << "one image";
+    EXPECT_EQ(g[6], 16) << "width";
+    EXPECT_EQ(g[7], 16) << "height";
+    EXPECT_EQ(g[8], 0) << "no palette";
+    EXPECT_EQ(u16(g + 10), 1u) << "planes";
+    EXPECT_EQ(u16(g + 12), 24u) << "bits per pixel";
+
+    // The image it names: a DIB of 16 x (16 + 16 mask rows) at 24 bits per pixel.
+    HRSRC image_resource = FindResourceW(image, MAKEINTRESOURCEW(u16(g + 18)), RT_ICON);
+    ASSERT_NE(image_resource, nullptr);
+    ASSERT_GE(SizeofResource(image, image_resource), sizeof(BITMAPINFOHEADER));
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, LockResource(LoadResource(image, image_resource)), sizeof header);
+    EXPECT_EQ(header.biWidth, 16);
+    EXPECT_EQ(header.biHeight, 32);
+    EXPECT_EQ(header.biBitCount, 24);
+    FreeLibrary(image);
+}
+
+// The balloon's calls as the shell receives them: every check failing shows nothing;
+// three updates show one balloon with the count, which is taken down when its time is up.
+TEST_F(NotifierHost, TheBalloonReachesTheShellOnlyWithUpdates) {
+    testnotifier::TrayRecorder tray;
+    PageServer pages;
+    ASSERT_TRUE(tray.ready());
+    ASSERT_TRUE(pages.start());
+    const std::wstring urls[3] = {pages.url("/a.html"), pages.url("/b.html"), pages.url("/c.html")};
+    three_plugins(urls);
+    store_global(0, 0);
+
+    ASSERT_NE(start(0), nullptr);  // every page missing
+    ASSERT_TRUE(host().idle_until([&] { return pages.targets().size() == 3; }, 60s));
+    ASSERT_TRUE(wait_until_notifier_ended(30s));
+    EXPECT_TRUE(tray.calls().empty());
+    host().unload_plugin(host().plugins().find(tarvine::plugin_guid));
+
+    pages.set_page("/a.html", "<a href='v9.1.zip'>");
+    pages.set_page("/b.html", "<a href='v9.2.zip'>");
+    pages.set_page("/c.html", "<a href='v9.3.zip'>");
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_NE(start(0), nullptr);
+    ASSERT_TRUE(host().idle_until([&] { return !tray.calls().empty(); }, 60s));
+    ASSERT_TRUE(wait_until_notifier_ended(30s)) << "the balloon's time is up after 5 s";
+    const auto shown_for = std::chrono::steady_clock::now() - before;
+    const std::vector<testnotifier::TrayCall> calls = tray.calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].command, std::uintptr_t{NIM_ADD});
+    EXPECT_TRUE(calls[0].holds(L"Far Tarvine"));
+    EXPECT_TRUE(calls[0].holds(L"Updates available: 3"));
+    // Wine hands the shell its own fixed layout: the time-out at byte 792, the balloon's
+    // flags at 924 and, after the 960-byte head, the icon's pixels.
+    if (calls[0].data.size() > 960) {
+        std::uint32_t timeout = 0, flags = 0;
+        std::memcpy(&timeout, &calls[0].data[792], 4);
+        std::memcpy(&flags, &calls[0].data[924], 4);
+        EXPECT_EQ(timeout, 5000u);
+        EXPECT_EQ(flags, std::uint32_t{NIIF_INFO | NIIF_LARGE_ICON});
+    }
+    EXPECT_EQ(calls[1].command, std::uintptr_t{NIM_DELETE});
+    EXPECT_EQ(calls[1].owner, calls[0].owner);
+    EXPECT_GE(shown_for, 5s);
+    EXPECT_EQ(pages.targets().size(), 6u);
+    EXPECT_EQ(synchro_requests(), 2);
+}
+
+// ExitFARW while a check waits on a server that takes the request and never answers:
+// the host gets control back within about 3 s and the stop event is released. On
+// Windows closing the request handle ends the blocking call and the thread ends on its
+// own; Wine 8's WinHTTP does not end a blocking synchronous call when its handle is
+// closed from another thread, so there the last-resort termination at 3 s ends it. The
+// figure printed tells which it was.
+TEST_F(NotifierHost, ExitWhileACheckWaitsOnAServerThatNeverAnswersUnderWine) {
+    PageServer silent(true);
+    ASSERT_TRUE(silent.start());
+    const std::wstring urls[3] = {silent.url("/a.html"), silent.url("/b.html"), silent.url("/c.html")};
+    three_plugins(urls);
+    store_global(1, 0);
+    farhost::Plugin* plugin = start(0);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(host().idle_until([&] { return !silent.targets().empty(); }, 60s));
+    host().idle(300ms);  // well inside the blocking receive
+
+    const auto before = std::chrono::steady_clock::now();
+    host().unload_plugin(plugin);  // ExitFARW
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+    std::printf("ExitFARW with a check waiting on a silent server: %lld ms (%s)\n", static_cast<long long>(took.count()),
+                took < 3000ms ? "the thread ended on its own" : "the thread was terminated");
+    EXPECT_LT(took, 4000ms);
+    EXPECT_FALSE(notifier_event_held());
+    EXPECT_EQ(silent.targets().size(), 1u);
+}
+#endif
 
 }  // namespace
