@@ -3,7 +3,8 @@ rem Tarvine self-update: copies the unpacked new version of Far Manager or of Ta
 rem (first argument) over the installed folder (second argument) once Far Manager has
 rem closed and released its files. Tarvine starts it in a console window of its own;
 rem a non-zero exit stops the commands chained after it. Nothing is ever deleted from
-rem the installed folder. TARVINE_UPDATE_WAIT sets the longest wait in seconds.
+rem the installed folder. TARVINE_UPDATE_WAIT sets the longest wait in seconds;
+rem TARVINE_UPDATE_UNATTENDED, when set, closes the window at once after a failure.
 setlocal EnableExtensions DisableDelayedExpansion
 set "source=%~1"
 set "target=%~2"
@@ -62,5 +63,5 @@ echo Copying failed: the installed folder may hold part of the new version. Clos
 echo program that uses it and run this command again:
 echo update.cmd "%source%\" "%target%\"
 :failed
-pause
+if not defined TARVINE_UPDATE_UNATTENDED pause
 exit /b 1

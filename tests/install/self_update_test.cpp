@@ -7,6 +7,10 @@
 #include <chrono>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "install/work_folder.h"
 #include "install_test_files.h"
 #include "platform/command_interpreter.h"
@@ -58,7 +62,13 @@ TEST(SelfUpdateCommand, ComposesThePiecesInOrder) {
 
 class CommandsAndScript : public ::testing::Test {
 protected:
-    void SetUp() override { root_ = testing_paths::make_temp_folder("self update"); }
+    void SetUp() override {
+        root_ = testing_paths::make_temp_folder("self update");
+        // A failing script would otherwise wait for a key in its own console.
+#ifdef _WIN32
+        SetEnvironmentVariableW(L"TARVINE_UPDATE_UNATTENDED", L"1");
+#endif
+    }
     void TearDown() override { install_test::remove_all(root_); }
     std::wstring path(std::wstring relative) const {
         std::replace(relative.begin(), relative.end(), L'/', platform::path_separator());
