@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "install/archive_extractor.h"
+#include "install/archive_pin_check.h"
 #include "install/install_backup.h"
 #include "install/self_update.h"
 #include "install/work_folder.h"
@@ -58,8 +59,9 @@ bool Installer::install_update() {
         set_error(*this, L"Update not available");
         return false;
     }
-    const std::wstring& url =
-        is_newer(entry.official_version, entry.custom_version) ? entry.official_url : entry.custom_url;
+    const bool official = is_newer(entry.official_version, entry.custom_version);
+    const std::wstring& url = official ? entry.official_url : entry.custom_url;
+    const PluginVersion& version = official ? entry.official_version : entry.custom_version;
     if (url.empty()) {
         set_error(*this, L"Update not available");
         return false;
@@ -73,6 +75,8 @@ bool Installer::install_update() {
         client.progress = download_progress;
         HttpBody archive;
         if (!client.fetch(url, archive)) return pass_error(*this, client);
+        // A pinned archive is checked before anything is unpacked or touched.
+        if (!archive_matches_pin(entry.archive_pin, version, std::string_view(*archive), error_text)) return false;
         work_folder = make_work_folder(entry.title, error_text);
         if (work_folder.empty()) return false;
         // The unpacked tree and the backup of the files it replaces sit side by side,

@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "install/work_folder.h"
+#include "inventory/build_inventory.h"
 #include "net/http_client.h"
 #include "install_test_files.h"
 #include "platform/file_system.h"
 #include "platform/native_path.h"
+#include "platform/sha256.h"
 #include "scripted_frontend.h"
 #include "shell/error_text.h"
 #include "shell/host_api.h"
@@ -128,6 +130,15 @@ protected:
     }
     std::wstring archive_url(const std::string& archive) {
         return server_.url("/file?path=" + (fs::path(INSTALL_ARCHIVES_DIR) / archive).string());
+    }
+
+    // The SHA-256 of one of the served archives.
+    static platform::Sha256Digest archive_digest(const std::string& archive) {
+        const std::string bytes = read_file(platform::from_native_path(fs::path(INSTALL_ARCHIVES_DIR) / archive));
+        platform::Sha256Digest digest{};
+        EXPECT_FALSE(bytes.empty()) << archive;
+        EXPECT_TRUE(platform::sha256(bytes.data(), bytes.size(), digest));
+        return digest;
     }
 
     // A new source folder as an archive unpacks: version 2 of the module, and files.
@@ -265,6 +276,119 @@ TEST_F(InstallerTest, DownloadFailureIsTheClientsTextAndLeavesTheWorkFolder) {
     EXPECT_EQ(installer.error_text, client.error_text);
     EXPECT_EQ(host_version(), 1);
     EXPECT_EQ(read_file(marker), "kept");
+}
+
+// --- Archives pinned by their SHA-256 ----------------------------------------------
+
+TEST_F(InstallerTest, MatchingPinInstalls) {
+    SERVE_OR_SKIP("top.zip");
+    entry_.archive_pin = ArchivePin{entry_.custom_version, archive_digest("top.zip")};
+    Installer installer(entry_);
+    ASSERT_TRUE(installer.install_update()) << installer.error_text;
+    EXPECT_EQ(host_version(), 2);
+    EXPECT_EQ(read_file(installed_ + L"readme.txt"), "version 2\n");
+}
+
+// The pin of the version install_update chose, official or custom, is checked before
+// the work folder is touched: a stale file there stays and nothing is unpacked.
+TEST_F(InstallerTest, MismatchingPinFailsAndTouchesNothing) {
+    if (!server_.start()) GTEST_SKIP() << "no loopback web server in this build";
+    std::wstring ignored;
+    const std::wstring work = work_folder_path(entry_.title, ignored);
+    const std::wstring marker = work + L"from before";
+    const Snapshot before = snapshot(installed_);
+    for (const bool official : {false, true}) {
+        write_file(marker, "kept");
+        PluginEntry entry = entry_;
+        PluginVersion& version = official ? entry.official_version : entry.custom_version;
+        version = {2, 4, 5, 600};
+        (official ? entry.official_url : entry.custom_url) = archive_url("top.zip");
+        platform::Sha256Digest wrong = archive_digest("top.zip");
+        wrong[31] ^= 1;
+        entry.archive_pin = ArchivePin{version, wrong};
+        Installer installer(entry);
+        EXPECT_FALSE(installer.install_update());
+        EXPECT_EQ(installer.error_text, L"Checksum mismatch");
+        EXPECT_EQ(snapshot(installed_), before);
+        EXPECT_EQ(host_version(), 1);
+        EXPECT_TRUE(entry.loaded);
+        EXPECT_EQ(read_file(marker), "kept");
+        EXPECT_FALSE(exists(work + L"unpacked"));
+    }
+    EXPECT_EQ(host_calls(far::PCTL_UNLOADPLUGIN), 0);
+    EXPECT_TRUE(user_.messages().empty());
+}
+
+// A wrong hash for any version but the one installed is passed over: the version
+// found by the other source, one newer, one older.
+TEST_F(InstallerTest, PinForAnotherVersionIsIgnored) {
+    SERVE_OR_SKIP("top.zip");
+    entry_.official_version = {2, 4, 5, 599};
+    platform::Sha256Digest wrong = archive_digest("top.zip");
+    wrong[0] ^= 0x80;
+    for (const PluginVersion& other : {PluginVersion{2, 4, 5, 599}, PluginVersion{2, 4, 5, 601}, PluginVersion{2}}) {
+        PluginEntry entry = entry_;
+        entry.loaded = host_version() != 0;
+        entry.archive_pin = ArchivePin{other, wrong};
+        Installer installer(entry);
+        EXPECT_TRUE(installer.install_update()) << installer.error_text;
+        EXPECT_EQ(host_version(), 2);
+    }
+}
+
+// The pin as the catalogue file beside the module gives it: a malformed one counts as
+// absent and the entry still installs; a well-formed wrong one stops the installation.
+TEST_F(InstallerTest, PinFromTheCatalogueFile) {
+    if (!server_.start()) GTEST_SKIP() << "no loopback web server in this build";
+    std::string good_hex;
+    for (const std::uint8_t byte : archive_digest("top.zip")) {
+        static const char digits[] = "0123456789abcdef";
+        good_hex += digits[byte >> 4];
+        good_hex += digits[byte & 15];
+    }
+    std::string wrong_hex = good_hex;
+    wrong_hex[10] = wrong_hex[10] == '0' ? '1' : '0';
+    const struct {
+        std::string element;
+        bool pinned, installs;
+    } cases[] = {
+        {"<sha256 version=\"2.4.5.600\">" + wrong_hex + "</sha256>", true, false},
+        {"<sha256 version=\"2.4.5.600\">" + good_hex.substr(1) + "</sha256>", false, true},
+        {"<sha256 version=\"2.4.5.600\">" + wrong_hex.substr(0, 63) + "g</sha256>", false, true},
+        {"<sha256 version=\"2.4.5.600\">" + wrong_hex + "0</sha256>", false, true},
+        {"<sha256 version=\"2.4.x\">" + wrong_hex + "</sha256>", false, true},
+        {"<sha256>" + wrong_hex + "</sha256>", false, true},
+        {"<sha256 version=\"2.4.5.600\"></sha256>", false, true},
+        {"<sha256 version=\"2.4.5.600\">" + good_hex + "</sha256>", true, true},
+    };
+    core_.attach(core_.module_in_test_folder());
+    for (const auto& c : cases) {
+        write_file(join(core_.folder(), L"Tarvine.xml"),
+                   "<catalogue><pd><mod guid=\"{5EED0001-1234-5678-0102-030405060708}\">" + c.element +
+                       "</mod></pd></catalogue>");
+        const PluginInventory inventory = build_inventory();
+        const PluginEntry* built = nullptr;
+        for (const PluginEntry& e : inventory)
+            if (e.guid == updatable_guid) built = &e;
+        ASSERT_NE(built, nullptr) << c.element;
+        EXPECT_TRUE(built->in_local_catalogue);
+        EXPECT_EQ(built->archive_pin.has_value(), c.pinned) << c.element;
+
+        PluginEntry entry = *built;
+        entry.title = entry_.title;
+        entry.loaded = host_version() != 0;
+        entry.official_version = {};
+        entry.custom_version = {2, 4, 5, 600};
+        entry.custom_url = archive_url("top.zip");
+        Installer installer(entry);
+        EXPECT_EQ(installer.install_update(), c.installs) << c.element << "\n" << installer.error_text;
+        if (!c.installs) {
+            EXPECT_EQ(installer.error_text, L"Checksum mismatch");
+            EXPECT_EQ(host_version(), 1);
+        } else {
+            EXPECT_EQ(host_version(), 2) << c.element;
+        }
+    }
 }
 
 // --- install_in_place from a folder (under Wine too) ----------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -433,6 +434,39 @@ TEST_F(BuildInventory, APinnedHashInTheFileReachesItsEntry) {
     const PluginEntry* eclair = find(inventory, eclair_guid);
     ASSERT_NE(eclair, nullptr);
     EXPECT_FALSE(eclair->archive_pin);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample catalogue file shipped beside the module, with its example GUIDs made
+// those of the sample plug-ins, does what its comments say.
+TEST_F(BuildInventory, TheShippedSampleFileWorksOnceRenamed) {
+    load_samples();
+    std::ifstream in(SAMPLE_CATALOGUE_FILE, std::ios::binary);
+    std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(sample.empty()) << SAMPLE_CATALOGUE_FILE;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const auto at = sample.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        sample.replace(at, from.size(), to);
+    };
+    replace("{00000000-1111-2222-3333-444444444444}", zeta_text);
+    replace("{55555555-6666-7777-8888-999999999999}", "{11111111-1234-5678-0102-030405060708}");
+    write_catalogue(sample);
+
+    const PluginInventory inventory = tarvine::build_inventory();
+    EXPECT_EQ(find(inventory, zeta_guid), nullptr);
+    const PluginEntry* alpha = find(inventory, alpha_guid);
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_TRUE(alpha->in_local_catalogue);
+    EXPECT_EQ(alpha->home_page_url, L"https://plugin.example/");
+    EXPECT_TRUE(alpha->custom_permit);
+    EXPECT_EQ(alpha->custom_regexp, L"files/Example-(\\d+)\\.(\\d+)\\.(\\d+)\\.(\\d+)-x64\\.7z");
+    ASSERT_TRUE(alpha->archive_pin);
+    EXPECT_EQ(alpha->archive_pin->version.build, 7);
+    EXPECT_EQ(alpha->archive_pin->sha256[0], 0xBA);
 }
 
 }  // namespace
