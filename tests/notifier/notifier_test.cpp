@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "shell/plugin_identity.h"
 #include "support/catalogue/catalogue_server.h"
 #include "support/core_in_host.h"
+#include "support/test_paths.h"
 #include "support/desktop/notification_service.h"
 #include "support/net/trickle_server.h"
 #include "ui/balloon_text.h"
@@ -140,17 +142,21 @@ protected:
     void SetUp() override {
         set_env("TARVINE_NOTIFIER_DELAY_MS", "600000");
         unset_env("DBUS_SESSION_BUS_ADDRESS");
-        host_ = std::make_unique<testing_host::CoreInHost>("notifier");
-        runtime_ = host_->folder() + testing_host::CoreInHost::separator() + L"runtime";
-        std::filesystem::create_directories(platform::to_native_path(runtime_));
+        // The lock folder is private before the module first starts: a notifier of
+        // another test process holding the shared one would otherwise leave this
+        // process's event open (the "already exists" case) and no notifier would start.
+        runtime_ = testing_paths::make_temp_folder("notifier-runtime");
         std::filesystem::permissions(platform::to_native_path(runtime_), std::filesystem::perms::owner_all);
         set_env("XDG_RUNTIME_DIR", platform::to_native_path(runtime_).string());
+        host_ = std::make_unique<testing_host::CoreInHost>("notifier");
         // The constructor's start-up ran with the default settings; start over.
         host().unload_plugin(&host_->tarvine());
     }
     void TearDown() override {
         host_.reset();
         unset_env("XDG_RUNTIME_DIR");
+        std::error_code ignored;
+        std::filesystem::remove_all(platform::to_native_path(runtime_), ignored);
         unset_env("DBUS_SESSION_BUS_ADDRESS");
         set_env("TARVINE_NOTIFIER_DELAY_MS", "600000");
     }
