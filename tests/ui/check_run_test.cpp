@@ -11,8 +11,6 @@
 #include <chrono>
 #include <functional>
 #include <new>
-#include <optional>
-#include <set>
 #include <system_error>
 #include <thread>
 #include <string>
@@ -23,7 +21,6 @@
 #include "shell/plugin_identity.h"
 #include "support/catalogue/catalogue_server.h"
 #include "support/core_in_host.h"
-#include "support/host_thread_watch.h"
 #include "support/net/trickle_server.h"
 #include "support/typed_input.h"
 #include "ui/list_lines.h"
@@ -73,13 +70,10 @@ protected:
         server_up = server.start();
         ui.addresses = {server.base(), server.base()};
         running_ui = &ui;
-        watch.emplace();
     }
-    void TearDown() override {
-        EXPECT_EQ(watch->foreign_calls(), std::set<std::string>{}) << "host services called off the main thread";
-        watch.reset();
-        running_ui = nullptr;
-    }
+    // Host calls from the run's threads fail the test through the stand-in host's own
+    // main-thread check.
+    void TearDown() override { running_ui = nullptr; }
 
     // A plug-in checked against the catalogue, installed at 1.0.
     PluginEntry& catalogued(std::uint32_t n, const std::wstring& title) {
@@ -153,7 +147,6 @@ protected:
     bool server_up = false;
     ScriptedFrontend user;
     testing_host::CoreInHost core{"check-run", &user};
-    std::optional<testing_host::HostThreadWatch> watch;
     PluginInventory inventory;
     update_ui ui{inventory};
 };
