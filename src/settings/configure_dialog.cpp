@@ -6,6 +6,7 @@
 #include "settings/global_settings.h"
 #include "shell/host_api.h"
 #include "shell/plugin_identity.h"
+#include "shell/dialog_item.h"
 
 namespace tarvine {
 
@@ -41,19 +42,6 @@ std::intptr_t WINAPI configure_procedure(HANDLE dialog, std::intptr_t msg, std::
     return host_api().info.DefDlgProc(dialog, msg, param1, param2);
 }
 
-far::FarDialogItem item(far::FARDIALOGITEMTYPES type, std::intptr_t x1, std::intptr_t y1, std::intptr_t x2,
-                        std::intptr_t y2, const wchar_t* data = nullptr, far::FARDIALOGITEMFLAGS flags = 0) {
-    far::FarDialogItem i{};
-    i.Type = type;
-    i.X1 = x1;
-    i.Y1 = y1;
-    i.X2 = x2;
-    i.Y2 = y2;
-    i.Flags = flags;
-    i.Data = data;
-    return i;
-}
-
 std::wstring item_text(HANDLE dialog, std::intptr_t index) {
     const auto* text = reinterpret_cast<const wchar_t*>(
         host_api().info.SendDlgMessage(dialog, far::DM_GETCONSTTEXTPTR, index, nullptr));
@@ -80,22 +68,22 @@ bool configure_dialog() {
     const auto label_length = static_cast<std::intptr_t>(std::wstring(period_label).size());
 
     std::array<far::FarDialogItem, item_count> items = {
-        item(far::DI_DOUBLEBOX, 3, 1, 60, 11, get_msg(msg_title)),
-        item(far::DI_TEXT, 5, 2, 58, 2, period_label),
-        item(far::DI_COMBOBOX, label_length + 6, 2, 58, 2, nullptr, far::DIF_DROPDOWNLIST),
-        item(far::DI_TEXT, 0, 3, 0, 3, nullptr, far::DIF_SEPARATOR),
-        item(far::DI_CHECKBOX, 5, 4, 58, 4, get_msg(msg_use_proxy)),
-        item(far::DI_CHECKBOX, 9, 5, 58, 5, get_msg(msg_ntlm)),
-        item(far::DI_TEXT, 9, 6, 27, 6, get_msg(msg_proxy_address)),
-        item(far::DI_EDIT, 27, 6, 58, 6, settings.proxy_server.c_str()),
-        item(far::DI_TEXT, 9, 7, 27, 7, get_msg(msg_user)),
-        item(far::DI_EDIT, 27, 7, 58, 7, settings.proxy_user.c_str()),
-        item(far::DI_TEXT, 9, 8, 27, 8, get_msg(msg_password)),
-        item(far::DI_PSWEDIT, 27, 8, 58, 8, settings.proxy_passw.c_str()),
-        item(far::DI_TEXT, 0, 9, 0, 9, nullptr, far::DIF_SEPARATOR),
-        item(far::DI_BUTTON, 0, 10, 0, 10, get_msg(msg_ok),
-             far::DIF_CENTERGROUP | far::DIF_DEFAULTBUTTON | far::DIF_FOCUS),
-        item(far::DI_BUTTON, 0, 10, 0, 10, get_msg(msg_cancel), far::DIF_CENTERGROUP),
+        dialog_item(far::DI_DOUBLEBOX, 3, 1, 60, 11, 0, get_msg(msg_title)),
+        dialog_item(far::DI_TEXT, 5, 2, 58, 2, 0, period_label),
+        dialog_item(far::DI_COMBOBOX, label_length + 6, 2, 58, 2, far::DIF_DROPDOWNLIST),
+        dialog_item(far::DI_TEXT, 0, 3, 0, 3, far::DIF_SEPARATOR),
+        dialog_item(far::DI_CHECKBOX, 5, 4, 58, 4, 0, get_msg(msg_use_proxy)),
+        dialog_item(far::DI_CHECKBOX, 9, 5, 58, 5, 0, get_msg(msg_ntlm)),
+        dialog_item(far::DI_TEXT, 9, 6, 27, 6, 0, get_msg(msg_proxy_address)),
+        dialog_item(far::DI_EDIT, 27, 6, 58, 6, 0, settings.proxy_server.c_str()),
+        dialog_item(far::DI_TEXT, 9, 7, 27, 7, 0, get_msg(msg_user)),
+        dialog_item(far::DI_EDIT, 27, 7, 58, 7, 0, settings.proxy_user.c_str()),
+        dialog_item(far::DI_TEXT, 9, 8, 27, 8, 0, get_msg(msg_password)),
+        dialog_item(far::DI_PSWEDIT, 27, 8, 58, 8, 0, settings.proxy_passw.c_str()),
+        dialog_item(far::DI_TEXT, 0, 9, 0, 9, far::DIF_SEPARATOR),
+        dialog_item(far::DI_BUTTON, 0, 10, 0, 10, far::DIF_CENTERGROUP | far::DIF_DEFAULTBUTTON | far::DIF_FOCUS,
+                    get_msg(msg_ok)),
+        dialog_item(far::DI_BUTTON, 0, 10, 0, 10, far::DIF_CENTERGROUP, get_msg(msg_cancel)),
     };
     items[period_item].ListItems = &period_list;
     items[use_proxy_item].Selected = settings.use_proxy ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "shell/plugin_identity.h"
 #include "sources/version_numbers.h"
 #include "ui/entry_dialogs.h"
+#include "shell/dialog_item.h"
 
 namespace tarvine {
 
@@ -24,19 +25,6 @@ int load_state(const PluginEntry& entry) {
     const far::FarStandardFunctions& fsf = host_api().fsf;
     const wchar_t* name = fsf.PointToName ? fsf.PointToName(entry.module_path.c_str()) : entry.module_path.c_str();
     return platform::module_loaded(name ? name : L"") ? msg_loaded : msg_not_loaded_by_host;
-}
-
-far::FarDialogItem item(far::FARDIALOGITEMTYPES type, std::intptr_t x1, std::intptr_t y, std::intptr_t x2,
-                        far::FARDIALOGITEMFLAGS flags, const wchar_t* text) {
-    far::FarDialogItem i{};
-    i.Type = type;
-    i.X1 = x1;
-    i.Y1 = y;
-    i.X2 = x2;
-    i.Y2 = y;
-    i.Flags = flags;
-    i.Data = text;
-    return i;
 }
 
 }  // namespace
@@ -66,17 +54,16 @@ void show_plugin_info(const PluginEntry& entry) {
     constexpr far::FARDIALOGITEMFLAGS value_flags = far::DIF_READONLY | far::DIF_SELECTONENTRY;
 
     std::array<far::FarDialogItem, 21> items{};
-    items[0] = item(far::DI_DOUBLEBOX, 3, 1, 70, 0, entry.title.c_str());
-    items[0].Y2 = 13;
+    items[0] = dialog_item(far::DI_DOUBLEBOX, 3, 1, 70, 13, 0, entry.title.c_str());
     std::size_t next = 1;
     std::intptr_t y = 2;
     for (const Row& row : rows) {
-        items[next++] = item(far::DI_TEXT, 5, y, 20, 0, get_msg(row.label));
-        items[next++] = item(far::DI_EDIT, 20, y, 68, value_flags, row.value);
+        items[next++] = dialog_item(far::DI_TEXT, 5, y, 20, y, 0, get_msg(row.label));
+        items[next++] = dialog_item(far::DI_EDIT, 20, y, 68, y, value_flags, row.value);
         ++y;
     }
-    items[19] = item(far::DI_TEXT, 0, 11, 0, far::DIF_SEPARATOR, nullptr);
-    items[20] = item(far::DI_BUTTON, 0, 12, 0, far::DIF_FOCUS | far::DIF_DEFAULTBUTTON | far::DIF_CENTERGROUP,
+    items[19] = dialog_item(far::DI_TEXT, 0, 11, 0, 11, far::DIF_SEPARATOR);
+    items[20] = dialog_item(far::DI_BUTTON, 0, 12, 0, 12, far::DIF_FOCUS | far::DIF_DEFAULTBUTTON | far::DIF_CENTERGROUP,
                      get_msg(msg_close));
 
     HANDLE dialog = host.DialogInit(&plugin_guid, &plugin_guid, -1, -1, 74, 15, nullptr, items.data(), items.size(), 0,

@@ -7,6 +7,7 @@
 #include "sources/regex_engine.h"
 #include "sources/version_numbers.h"
 #include "ui/entry_dialogs.h"
+#include "shell/dialog_item.h"
 
 namespace tarvine {
 
@@ -32,21 +33,6 @@ bool checked(HANDLE dialog, std::intptr_t index) { return send(dialog, far::DM_G
 std::wstring text_of(HANDLE dialog, std::intptr_t index) {
     const auto* text = reinterpret_cast<const wchar_t*>(send(dialog, far::DM_GETCONSTTEXTPTR, index));
     return text ? text : L"";
-}
-
-far::FarDialogItem item(far::FARDIALOGITEMTYPES type, std::intptr_t x1, std::intptr_t y1, std::intptr_t x2,
-                        std::intptr_t y2, far::FARDIALOGITEMFLAGS flags, const wchar_t* text,
-                        bool selected = false) {
-    far::FarDialogItem i{};
-    i.Type = type;
-    i.X1 = x1;
-    i.Y1 = y1;
-    i.X2 = x2;
-    i.Y2 = y2;
-    i.Flags = flags;
-    i.Data = text;
-    i.Selected = selected ? 1 : 0;
-    return i;
 }
 
 far::FARDIALOGITEMFLAGS disabled_unless(bool condition) { return condition ? 0 : far::DIF_DISABLE; }
@@ -133,29 +119,29 @@ bool settings_ui::run() {
     const std::wstring title = std::wstring(get_msg(msg_settings_of)) + L" " + entry.title + L" (v." +
                                format_version(entry.installed_version) + L")";
     std::array<far::FarDialogItem, 22> items = {
-        item(far::DI_DOUBLEBOX, 3, 1, 70, 20, 0, title.c_str()),
-        item(far::DI_TEXT, 5, 2, 20, 2, 0, get_msg(msg_home_page)),
-        item(far::DI_EDIT, 20, 2, 68, 2, read_only, entry.home_page_url.c_str()),
-        item(far::DI_TEXT, 5, 3, 20, 3, 0, get_msg(msg_changelog)),
-        item(far::DI_EDIT, 20, 3, 68, 3, read_only, entry.changelog_url.c_str()),
-        item(far::DI_TEXT, 0, 4, 0, 4, far::DIF_SEPARATOR, nullptr),
-        item(far::DI_CHECKBOX, 5, 5, 68, 5, 0, get_msg(msg_official), entry.official_permit),
-        item(far::DI_CHECKBOX, 9, 6, 68, 6, plugin ? far::DIF_DISABLE : 0, get_msg(msg_nightly), entry.far_nightly),
-        item(far::DI_TEXT, 0, 7, 0, 7, far::DIF_SEPARATOR, nullptr),
-        item(far::DI_CHECKBOX, 5, 8, 68, 8, 0, get_msg(msg_custom), entry.custom_permit),
-        item(far::DI_TEXT, 9, 9, 68, 9, disabled_unless(entry.custom_permit), get_msg(msg_custom_page)),
-        item(far::DI_EDIT, 9, 10, 68, 10, custom_field, entry.custom_dlpage.c_str()),
-        item(far::DI_TEXT, 9, 11, 68, 11, disabled_unless(entry.custom_permit), get_msg(msg_custom_regexp)),
-        item(far::DI_EDIT, 9, 12, 68, 12, custom_field, entry.custom_regexp.c_str()),
-        item(far::DI_TEXT, 0, 13, 0, 13, far::DIF_SEPARATOR, nullptr),
-        item(far::DI_CHECKBOX, 5, 14, 68, 14, 0, get_msg(msg_preinst), entry.preinst_permit),
-        item(far::DI_EDIT, 9, 15, 68, 15, disabled_unless(entry.preinst_permit), entry.preinst_cmd.c_str()),
-        item(far::DI_CHECKBOX, 5, 16, 68, 16, 0, get_msg(msg_postinst), entry.postinst_permit),
-        item(far::DI_EDIT, 9, 17, 68, 17, disabled_unless(entry.postinst_permit), entry.postinst_cmd.c_str()),
-        item(far::DI_TEXT, 0, 18, 0, 18, far::DIF_SEPARATOR, nullptr),
-        item(far::DI_BUTTON, 0, 19, 0, 19, far::DIF_FOCUS | far::DIF_DEFAULTBUTTON | far::DIF_CENTERGROUP,
+        dialog_item(far::DI_DOUBLEBOX, 3, 1, 70, 20, 0, title.c_str()),
+        dialog_item(far::DI_TEXT, 5, 2, 20, 2, 0, get_msg(msg_home_page)),
+        dialog_item(far::DI_EDIT, 20, 2, 68, 2, read_only, entry.home_page_url.c_str()),
+        dialog_item(far::DI_TEXT, 5, 3, 20, 3, 0, get_msg(msg_changelog)),
+        dialog_item(far::DI_EDIT, 20, 3, 68, 3, read_only, entry.changelog_url.c_str()),
+        dialog_item(far::DI_TEXT, 0, 4, 0, 4, far::DIF_SEPARATOR, nullptr),
+        dialog_item(far::DI_CHECKBOX, 5, 5, 68, 5, 0, get_msg(msg_official), entry.official_permit),
+        dialog_item(far::DI_CHECKBOX, 9, 6, 68, 6, plugin ? far::DIF_DISABLE : 0, get_msg(msg_nightly), entry.far_nightly),
+        dialog_item(far::DI_TEXT, 0, 7, 0, 7, far::DIF_SEPARATOR, nullptr),
+        dialog_item(far::DI_CHECKBOX, 5, 8, 68, 8, 0, get_msg(msg_custom), entry.custom_permit),
+        dialog_item(far::DI_TEXT, 9, 9, 68, 9, disabled_unless(entry.custom_permit), get_msg(msg_custom_page)),
+        dialog_item(far::DI_EDIT, 9, 10, 68, 10, custom_field, entry.custom_dlpage.c_str()),
+        dialog_item(far::DI_TEXT, 9, 11, 68, 11, disabled_unless(entry.custom_permit), get_msg(msg_custom_regexp)),
+        dialog_item(far::DI_EDIT, 9, 12, 68, 12, custom_field, entry.custom_regexp.c_str()),
+        dialog_item(far::DI_TEXT, 0, 13, 0, 13, far::DIF_SEPARATOR, nullptr),
+        dialog_item(far::DI_CHECKBOX, 5, 14, 68, 14, 0, get_msg(msg_preinst), entry.preinst_permit),
+        dialog_item(far::DI_EDIT, 9, 15, 68, 15, disabled_unless(entry.preinst_permit), entry.preinst_cmd.c_str()),
+        dialog_item(far::DI_CHECKBOX, 5, 16, 68, 16, 0, get_msg(msg_postinst), entry.postinst_permit),
+        dialog_item(far::DI_EDIT, 9, 17, 68, 17, disabled_unless(entry.postinst_permit), entry.postinst_cmd.c_str()),
+        dialog_item(far::DI_TEXT, 0, 18, 0, 18, far::DIF_SEPARATOR, nullptr),
+        dialog_item(far::DI_BUTTON, 0, 19, 0, 19, far::DIF_FOCUS | far::DIF_DEFAULTBUTTON | far::DIF_CENTERGROUP,
              get_msg(msg_ok)),
-        item(far::DI_BUTTON, 0, 19, 0, 19, far::DIF_CENTERGROUP, get_msg(msg_cancel)),
+        dialog_item(far::DI_BUTTON, 0, 19, 0, 19, far::DIF_CENTERGROUP, get_msg(msg_cancel)),
     };
 
     dialog = host.DialogInit(&plugin_guid, &plugin_guid, -1, -1, 74, 22, nullptr, items.data(), items.size(), 0,

@@ -10,6 +10,7 @@
 #include "shell/plugin_identity.h"
 #include "ui/entry_dialogs.h"
 #include "ui/list_lines.h"
+#include "shell/dialog_item.h"
 
 namespace tarvine {
 
@@ -30,19 +31,6 @@ std::intptr_t send(HANDLE dialog, far::FARMESSAGE message, std::intptr_t param1,
     return host_api().info.SendDlgMessage(dialog, message, param1, param2);
 }
 
-
-far::FarDialogItem item(far::FARDIALOGITEMTYPES type, std::intptr_t x1, std::intptr_t y1, std::intptr_t x2,
-                        std::intptr_t y2, far::FARDIALOGITEMFLAGS flags, const wchar_t* text) {
-    far::FarDialogItem i{};
-    i.Type = type;
-    i.X1 = x1;
-    i.Y1 = y1;
-    i.X2 = x2;
-    i.Y2 = y2;
-    i.Flags = flags;
-    i.Data = text;
-    return i;
-}
 
 std::intptr_t current_position(HANDLE dialog) {
     return send(dialog, far::DM_LISTGETCURPOS, update_dialog_item::list, nullptr);
@@ -204,19 +192,19 @@ void run_update_dialog(update_ui& ui) {
     constexpr far::FARDIALOGITEMFLAGS entry_button = far::DIF_BTNNOCLOSE | far::DIF_CENTERGROUP;
     constexpr far::FARDIALOGITEMFLAGS run_button = far::DIF_BTNNOCLOSE | far::DIF_NOBRACKETS | far::DIF_CENTERGROUP;
     std::array<far::FarDialogItem, 12> items = {
-        item(far::DI_DOUBLEBOX, 3, 1, 60, h - 2, 0, get_msg(msg_title)),
-        item(far::DI_LISTBOX, 4, 2, 59, h - 8,
+        dialog_item(far::DI_DOUBLEBOX, 3, 1, 60, h - 2, 0, get_msg(msg_title)),
+        dialog_item(far::DI_LISTBOX, 4, 2, 59, h - 8,
              far::DIF_FOCUS | far::DIF_LISTNOCLOSE | far::DIF_LISTNOBOX | far::DIF_LISTNOAMPERSAND, nullptr),
-        item(far::DI_TEXT, 0, h - 7, 0, h - 7, far::DIF_SEPARATOR, nullptr),
-        item(far::DI_TEXT, 5, h - 6, 59, h - 6, 0, L""),
-        item(far::DI_BUTTON, 0, h - 5, 0, h - 5, entry_button, get_msg(msg_settings)),
-        item(far::DI_BUTTON, 0, h - 5, 0, h - 5, entry_button, get_msg(msg_information)),
-        item(far::DI_BUTTON, 0, h - 5, 0, h - 5, entry_button, get_msg(msg_home_page)),
-        item(far::DI_BUTTON, 0, h - 5, 0, h - 5, entry_button, get_msg(msg_changelog)),
-        item(far::DI_TEXT, 0, h - 4, 0, h - 4, far::DIF_SEPARATOR, nullptr),
-        item(far::DI_BUTTON, 0, h - 3, 0, h - 3, far::DIF_DEFAULTBUTTON | run_button, check_caption.c_str()),
-        item(far::DI_BUTTON, 0, h - 3, 0, h - 3, far::DIF_DISABLE | run_button, install_caption.c_str()),
-        item(far::DI_BUTTON, 0, h - 3, 0, h - 3, far::DIF_CENTERGROUP, get_msg(msg_close)),
+        dialog_item(far::DI_TEXT, 0, h - 7, 0, h - 7, far::DIF_SEPARATOR, nullptr),
+        dialog_item(far::DI_TEXT, 5, h - 6, 59, h - 6, 0, L""),
+        dialog_item(far::DI_BUTTON, 0, h - 5, 0, h - 5, entry_button, get_msg(msg_settings)),
+        dialog_item(far::DI_BUTTON, 0, h - 5, 0, h - 5, entry_button, get_msg(msg_information)),
+        dialog_item(far::DI_BUTTON, 0, h - 5, 0, h - 5, entry_button, get_msg(msg_home_page)),
+        dialog_item(far::DI_BUTTON, 0, h - 5, 0, h - 5, entry_button, get_msg(msg_changelog)),
+        dialog_item(far::DI_TEXT, 0, h - 4, 0, h - 4, far::DIF_SEPARATOR, nullptr),
+        dialog_item(far::DI_BUTTON, 0, h - 3, 0, h - 3, far::DIF_DEFAULTBUTTON | run_button, check_caption.c_str()),
+        dialog_item(far::DI_BUTTON, 0, h - 3, 0, h - 3, far::DIF_DISABLE | run_button, install_caption.c_str()),
+        dialog_item(far::DI_BUTTON, 0, h - 3, 0, h - 3, far::DIF_CENTERGROUP, get_msg(msg_close)),
     };
     items[update_dialog_item::list].ListItems = &list;
 
