@@ -1,8 +1,8 @@
 // tarvine-host: loads plug-in modules the way the host does and reports what they
-// declare. `--smoke` checks that each module loads, identifies itself and takes the
-// start-up information, printing one line per check and a closing count. `--idle MS`
-// then lets the host wait for input that long (handling ACTL_SYNCHRO events) and
-// prints how many events reached the plug-ins.
+// declare. `--smoke` checks that each module loads, identifies itself, takes the
+// start-up information and has a language file beside it, printing one line per check
+// and a closing count. `--idle MS` then lets the host wait for input that long
+// (handling ACTL_SYNCHRO events) and prints how many events reached the plug-ins.
 #include <chrono>
 #include <cstdio>
 #include <cwchar>
@@ -11,6 +11,7 @@
 
 #include "frontend.h"
 #include "host_main.h"
+#include "language_file.h"
 #include "stand_in_host.h"
 #include "platform/utf8.h"
 
@@ -91,6 +92,12 @@ int host_main(const std::vector<std::wstring>& args) {
               std::wstring(L"plug-ins menu entry \"") +
                   (menu.PluginMenu.Count ? menu.PluginMenu.Strings[0] : L"") + L"\"");
         check((menu.Flags & far::PF_PRELOAD) != 0, L"preload requested");
+        // The texts the plug-in shows come from the language file the host picked
+        // beside the module.
+        const LanguageFile& language = plugin->language;
+        check(!language.language.empty() && !language.messages.empty(),
+              L"language file " + (language.language.empty() ? L"(none)" : language.language) + L", " +
+                  std::to_wstring(language.messages.size()) + L" messages");
     }
     if (idle_ms >= 0) {
         host.idle(std::chrono::milliseconds(idle_ms));

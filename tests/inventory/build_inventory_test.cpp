@@ -440,13 +440,42 @@ TEST_F(BuildInventory, APinnedHashInTheFileReachesItsEntry) {
 
 namespace {
 
-// The sample catalogue file shipped beside the module, with its example GUIDs made
-// those of the sample plug-ins, does what its comments say.
+// The sample catalogue file shipped beside the module and in the package: copied to
+// Tarvine.xml as it is, it loads and changes nothing (every example is inside a
+// comment); with the examples' comment marks taken away and their GUIDs made those of
+// the sample plug-ins, it does what its comments say.
 TEST_F(BuildInventory, TheShippedSampleFileWorksOnceRenamed) {
     load_samples();
     std::ifstream in(SAMPLE_CATALOGUE_FILE, std::ios::binary);
     std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(sample.empty()) << SAMPLE_CATALOGUE_FILE;
+
+    write_catalogue(sample);
+    {
+        TiXmlDocument document;
+        ASSERT_TRUE(tarvine::load_local_catalogue(document));
+        // Both sections are there, and empty.
+        TiXmlHandle root(document.RootElement());
+        ASSERT_NE(root.FirstChild("std").ToElement(), nullptr);
+        ASSERT_NE(root.FirstChild("pd").ToElement(), nullptr);
+        EXPECT_EQ(root.FirstChild("std").FirstChildElement().ToElement(), nullptr);
+        EXPECT_EQ(root.FirstChild("pd").FirstChildElement().ToElement(), nullptr);
+        const PluginInventory inventory = tarvine::build_inventory();
+        EXPECT_EQ(inventory.size(), 5u);
+        for (const PluginEntry& entry : inventory) {
+            SCOPED_TRACE(std::string(entry.title.begin(), entry.title.end()));
+            EXPECT_FALSE(entry.in_local_catalogue);
+            EXPECT_FALSE(entry.archive_pin);
+        }
+    }
+
+    // The examples' comments are the ones after the explanation at the top.
+    const std::string::size_type examples = sample.find("-->");
+    ASSERT_NE(examples, std::string::npos);
+    for (const std::string mark : {"<!--", "-->"}) {
+        for (auto at = sample.find(mark, examples + 3); at != std::string::npos; at = sample.find(mark, at))
+            sample.erase(at, mark.size());
+    }
     const auto replace = [&](const std::string& from, const std::string& to) {
         const auto at = sample.find(from);
         ASSERT_NE(at, std::string::npos) << from;
