@@ -14,7 +14,7 @@ if [ ! -f "$build/build.ninja" ]; then
   fi
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" "${launcher[@]}" >/dev/null
 fi
-ninja -C "$build" -j"$(nproc)" Tarvine >/dev/null
+ninja -C "$build" -j"$(nproc)" Tarvine
 dll=$build/plugin/Tarvine.dll
 if [ ! -f "$dll" ]; then
   echo "$dll not built: $build is not a Windows build" >&2

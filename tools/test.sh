@@ -24,6 +24,9 @@ cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w
 ninja -C build/windows -j"$jobs"
 bash tools/check-exports.sh build/windows/plugin/Tarvine.dll
 
+echo "== Windows package (build/dist)"
+bash tools/dist.sh build/windows
+
 echo "== native tests"
 ctest --test-dir build/native --output-on-failure -j"$jobs" --timeout 300
 
