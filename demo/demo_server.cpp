@@ -17,6 +17,8 @@
 //   /teatimer/                    Tea Timer's page, with 1.0 and 2.0
 //   /teatimer/TeaTimer-2.0.zip    the archive
 #include <httplib.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -107,7 +109,8 @@ public:
     void answer(const httplib::Request& request, httplib::Response& response) {
         route(request, response);
         std::lock_guard lock(log_mutex_);
-        std::cout << (response.status == -1 ? 200 : response.status) << ' ' << request.target << std::endl;  // -1: not yet set, 200
+        // The library fills in 200 after the handler when it was left unset.
+        std::cout << (response.status == -1 ? 200 : response.status) << ' ' << request.target << std::endl;
     }
 
 private:
@@ -169,6 +172,10 @@ int main(int argc, char** argv) {
         std::cerr << "usage: demo-server ARCHIVES PORT_FILE\n";
         return 2;
     }
+    // Ended with its parent too, even when that is killed outright.
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) return 0;
     // The signals that end the server are taken by this thread alone, with sigwait;
     // every thread started below inherits the mask.
     sigset_t ending;
