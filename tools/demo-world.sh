@@ -40,13 +40,15 @@ plugins="$world/host/Plugins"
 tea_timer_guid='{DE300003-7A72-4C1E-8A11-000000000003}'
 
 built() {  # built MODULE VERSION: the module of one version of a demo plug-in
-  local file="$build/demo-plugins/$1-$2/$1$suffix"
-  [[ -f $file ]] || { echo "$0: $file is missing (ninja -C $build demo)" >&2; exit 1; }
-  printf '%s\n' "$file"
+  printf '%s\n' "$build/demo-plugins/$1-$2/$1$suffix"
 }
 
-for needed in "$build/plugin/Tarvine$suffix" "$build/host/tarvine-host"; do
-  [[ -f $needed ]] || { echo "$0: $needed is missing (ninja -C $build demo)" >&2; exit 1; }
+needed=("$build/plugin/Tarvine$suffix" "$build/host/tarvine-host")
+for version in WordCount:1.0 WordCount:1.1 ColourPicker:1.0 ColourPicker:1.1 TeaTimer:1.0 TeaTimer:2.0; do
+  needed+=("$(built "${version%:*}" "${version#*:}")")
+done
+for file in "${needed[@]}"; do
+  [[ -f $file ]] || { echo "$0: $file is missing (ninja -C $build demo)" >&2; exit 1; }
 done
 
 if ((keep == 0)) || [[ ! -d $plugins ]]; then

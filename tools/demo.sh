@@ -43,6 +43,10 @@ while (($#)); do
   shift
 done
 
+# A build directory given is taken from where the script was started.
+if [[ -n $build_dir ]]; then
+  build_dir=$(realpath "$build_dir")
+fi
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 
