@@ -5,17 +5,9 @@
 
 #include "inventory/plugin_entry.h"
 #include "net/http_client.h"
+#include "sources/source_addresses.h"
 
 namespace tarvine {
-
-// Where the official update sources live. The product uses official(); tests point a
-// check at loopback servers instead.
-struct SourceAddresses {
-    std::wstring catalogue_base;  // scheme and host of the catalogue service, no trailing slash
-    std::wstring host_site;       // scheme and host of the host's web site, no trailing slash
-
-    static SourceAddresses official();
-};
 
 struct CheckContext {
     CheckContext(PluginEntry& checked, HttpClient& through, SourceAddresses where = SourceAddresses::official())

@@ -30,7 +30,7 @@ std::int64_t group_number(const std::optional<std::string_view>& group) {
 }  // namespace
 
 std::wstring host_download_page(const SourceAddresses& addresses) {
-    return addresses.host_site + L"/download.php?p=64";
+    return addresses.host_page;
 }
 
 const char* host_build_pattern(bool nightly) {

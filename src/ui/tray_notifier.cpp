@@ -94,10 +94,11 @@ void check_and_announce(platform::NamedEvent* stop, HttpClient& client) {
     const std::shared_ptr<InventoryRequest> request = ask_for_inventory();
     if (!request || request->inventory.empty()) return;
 
+    const SourceAddresses addresses = SourceAddresses::configured();
     int count = 0;
     for (PluginEntry& entry : request->inventory) {
         if (platform::wait_named_event(stop, 0) != platform::WaitResult::timed_out) return;
-        CheckContext context(entry, client);
+        CheckContext context(entry, client, addresses);
         if (check_entry(context) && has_update(entry)) ++count;  // a failure counts nothing
     }
     if (count == 0) return;

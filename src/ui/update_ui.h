@@ -92,8 +92,9 @@ public:
 
     PluginInventory& entries;
     HANDLE dialog = nullptr;
-    // Where the official sources are; tests point them at loopback servers.
-    SourceAddresses addresses = SourceAddresses::official();
+    // Where the official sources are (the environment may name local stand-ins); tests
+    // point them at loopback servers.
+    SourceAddresses addresses = SourceAddresses::configured();
 
     // Starts the run's worker and helper threads; throws std::system_error (or
     // std::bad_alloc) as std::thread does when the system has no thread to give. Tests
