@@ -95,9 +95,9 @@ Screen layout_panel(const std::vector<PanelLine>& lines, int width, int height) 
     for (int i = 0; i < rows && i < static_cast<int>(lines.size()); ++i) {
         const PanelLine& line = lines[static_cast<std::size_t>(i)];
         const int y = 2 + i;
-        s.write(title_x + 1, y, line.title, Shade::plain, title_width - 1);
-        s.write(version_x + 1, y, line.version, Shade::plain, version_width - 1);
-        s.write(file_x + 1, y, line.file, Shade::plain, file_width - 1);
+        s.write(title_x + 1, y, line.title, Shade::plain, title_width - 2);
+        s.write(version_x + 1, y, line.version, Shade::plain, version_width - 2);
+        s.write(file_x + 1, y, line.file, Shade::plain, file_width - 2);
     }
 
     // The status line under the list.
