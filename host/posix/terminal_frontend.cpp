@@ -207,7 +207,8 @@ void TerminalFrontend::help() {
 
 std::intptr_t TerminalFrontend::show_message(const HostMessage& box) {
     if (box.buttons.empty()) {
-        // Drawn and left at once; it stays until something is drawn over it.
+        // Drawn and left at once; it stays until the host waits for the user, or another
+        // window opens or closes.
         progress_box_ = box;
         redraw();
         return -1;
@@ -267,10 +268,9 @@ void TerminalFrontend::dialog_opened(const Dialog& dialog) {
     redraw();
 }
 
-void TerminalFrontend::dialog_redrawn(const Dialog&) {
-    progress_box_.reset();
-    redraw();
-}
+// The plug-in redraws its dialog during a long operation: its progress box stays on
+// top until the dialog waits for the user again.
+void TerminalFrontend::dialog_redrawn(const Dialog&) { redraw(); }
 
 void TerminalFrontend::dialog_closed(const Dialog& dialog, std::intptr_t) {
     progress_box_.reset();

@@ -58,7 +58,8 @@ private:
     Terminal& terminal_;
     StandInHost* host_ = nullptr;
     std::vector<Window> windows_;
-    // A box without buttons stays on the screen until what is under it is drawn again.
+    // A box without buttons (a progress box) stays on top until the host waits for the
+    // user again, or a window opens or closes.
     std::optional<HostMessage> progress_box_;
 };
 
