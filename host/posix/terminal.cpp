@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <exception>
 #include <langinfo.h>
+#include <unistd.h>
 #include <stdexcept>
 
 #include <curses.h>
@@ -16,6 +17,7 @@ namespace farhost {
 namespace {
 
 bool session_open = false;
+SCREEN* session = nullptr;
 std::terminate_handler previous_terminate = nullptr;
 
 void restore_terminal() {
@@ -56,8 +58,13 @@ wchar_t printable(wchar_t ch) {
 
 Terminal::Terminal() {
     if (session_open) throw std::logic_error("one terminal session at a time");
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        throw std::runtime_error("--interactive needs a terminal on standard input and output");
     choose_locale();
-    if (!initscr()) throw std::runtime_error("cannot start the terminal");
+    // newterm, unlike initscr, reports a missing or unknown terminal instead of exiting.
+    session = newterm(nullptr, stdout, stdin);
+    if (!session) throw std::runtime_error("standard input and output are not a terminal ncurses knows");
+    set_term(session);
     session_open = true;
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, on_fatal_signal);
     previous_terminate = std::set_terminate(on_terminate);
@@ -78,6 +85,8 @@ Terminal::Terminal() {
 
 Terminal::~Terminal() {
     restore_terminal();
+    delscreen(session);
+    session = nullptr;
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
     std::set_terminate(previous_terminate);
 }
