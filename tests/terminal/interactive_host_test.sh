@@ -31,14 +31,14 @@ fail() {
   echo "FAILED: $*"
   echo "--- the screen:"
   cat "$screen"
-  if [[ -s $work/stderr ]]; then echo "--- the host's error output:"; cat "$work/stderr"; fi
+  if [[ -s $work/stderr-main ]]; then echo "--- the host's error output:"; cat "$work/stderr-main"; fi
   exit 1
 }
 # Polls the screen until it shows (or no longer shows) a pattern, for at most 20 s.
 wait_for() {
   local deadline=$((SECONDS + 20))
   while ((SECONDS < deadline)); do
-    [[ -s $work/exit ]] && fail "the host ended (status $(cat "$work/exit"))"
+    [[ -s $work/exit-main ]] && fail "the host ended (status $(cat "$work/exit-main"))"
     capture
     if grep -qE -- "$1" "$screen"; then return 0; fi
     sleep 0.1
@@ -64,11 +64,22 @@ for _ in $(seq 200); do [[ -s $work/port ]] && break; sleep 0.1; done
 port=$(cat "$work/port")
 [[ -n $port ]] || fail "the silent listener gave no port"
 
+# The pane's command: the host (its process id written down first), then what the
+# terminal and the pane's session look like once it has ended, then its exit status.
 # A private home, configuration and runtime folder; no background check for a while.
-run="cd '$work' && env HOME='$work/home' XDG_CONFIG_HOME='$work/config' XDG_RUNTIME_DIR='$work/runtime' \
-DBUS_SESSION_BUS_ADDRESS=unix:path='$work/runtime/no-bus' LANG=C.UTF-8 LC_ALL=C.UTF-8 TARVINE_NOTIFIER_DELAY_MS=600000 \
-'$host' --interactive --profile '$work/profile' '$alpha' '$zeta' '$tarvine' 2>'$work/stderr'; echo \$? >'$work/exit'"
-t new-session -d -s host -x 100 -y 30 "$run"
+pane_command() {  # NAME PROFILE PLUGIN...
+  local name=$1 profile=$2
+  shift 2
+  local modules=
+  for module in "$@"; do modules+=" '$module'"; done
+  echo "cd '$work' && sh -c 'echo \$\$ >\"$work/pid-$name\"; exec env HOME=\"$work/home\" \
+XDG_CONFIG_HOME=\"$work/config\" XDG_RUNTIME_DIR=\"$work/runtime\" \
+DBUS_SESSION_BUS_ADDRESS=unix:path=\"$work/runtime/no-bus\" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+TARVINE_NOTIFIER_DELAY_MS=600000 \"$host\" --interactive --profile \"$profile\" \"\$@\" \
+2>\"$work/stderr-$name\"' host $modules; status=\$?; stty -a >'$work/stty-$name'; \
+ps -o pid= -s \$\$ >'$work/session-$name'; echo \$\$ >'$work/shell-$name'; echo \$status >'$work/exit-$name'"
+}
+t new-session -d -s host -x 100 -y 30 "$(pane_command main "$work/profile" "$alpha" "$zeta" "$tarvine")"
 
 # The panel: each plug-in with its version and file; the key bar.
 wait_for 'Plug-ins'
@@ -144,14 +155,43 @@ echo "the check ended $((SECONDS - started)) s after Esc"
 keys Escape
 wait_gone '\{ Check \}'
 
-# F10 quits: exit status 0, and no process of this run is left.
+wait_file() {
+  local deadline=$((SECONDS + 20))
+  while [[ ! -s $1 ]] && ((SECONDS < deadline)); do sleep 0.1; done
+  [[ -s $1 ]] || fail "no $1"
+}
+# The terminal is given back as it was (line editing and echo on again), and nothing
+# the host started is left in the pane's session.
+restored() {
+  local name=$1
+  if grep -qE -- '(^| )-(icanon|echo)( |$)' "$work/stty-$name"; then
+    fail "the terminal was left in the host's mode: $(cat "$work/stty-$name")"
+  fi
+  local shell
+  shell=$(cat "$work/shell-$name")
+  # Left: the pane's shell and the ps that listed the session.
+  if (($(wc -l <"$work/session-$name") > 2)) || kill -0 "$(cat "$work/pid-$name")" 2>/dev/null; then
+    fail "processes left in the pane's session (shell $shell): $(tr '\n' ' ' <"$work/session-$name")"
+  fi
+}
+
+# F10 quits with exit status 0.
 keys F10
+wait_file "$work/exit-main"
+[[ $(cat "$work/exit-main") == 0 ]] || fail "the host ended with status $(cat "$work/exit-main")"
+restored main
+
+# SIGTERM while the panel shows: the terminal is restored too.
+t new-session -d -s term -x 100 -y 30 "$(pane_command term "$work/profile-term" "$alpha")"
 deadline=$((SECONDS + 20))
-while [[ ! -s $work/exit ]] && ((SECONDS < deadline)); do sleep 0.1; done
-[[ -s $work/exit ]] || fail "F10 did not end the host"
-status=$(cat "$work/exit")
-[[ $status == 0 ]] || fail "the host ended with status $status"
-if pgrep -f -- "--profile $work/profile" >/dev/null; then fail "a host process is still running"; fi
+while ! t capture-pane -p -t term 2>/dev/null | grep -q 'Alpha'; do
+  ((SECONDS < deadline)) || fail "the second host never showed its panel"
+  sleep 0.1
+done
+kill -TERM "$(cat "$work/pid-term")"
+wait_file "$work/exit-term"
+[[ $(cat "$work/exit-term") == 143 ]] || fail "SIGTERM ended the host with status $(cat "$work/exit-term")"
+restored term
 
 for name in panel dialog checking; do
   echo "--- $name"
