@@ -1,7 +1,13 @@
 // The host's own screens laid out as text, and the colours their cells get.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "panel_screen.h"
+#include "platform/native_path.h"
+#include "stand_in_host.h"
+#include "support/core_in_host.h"
+#include "support/test_paths.h"
 #include "terminal_colours.h"
 
 namespace {
@@ -39,6 +45,42 @@ TEST(PanelScreen, ListsThePluginsWithTheirVersionsAboveTheKeyBar) {
     EXPECT_EQ(screen.at(2, 2).shade, Shade::plain);
     EXPECT_EQ(screen.at(0, 9).shade, Shade::field);     // "1"
     EXPECT_EQ(screen.at(1, 9).shade, Shade::focused);   // "Help"
+}
+
+// The panel is laid out from the registry at every redraw: a plug-in replaced by a newer
+// module (what an installation does) shows its new version, an unloaded one says so.
+TEST(PanelScreen, LinesFollowTheRegistryThroughUnloadAndReload) {
+    testing_host::NoUser user;
+    farhost::StandInHost host(user);
+    const std::wstring v1 = testing_paths::test_plugin("sample_update_v1");
+    const std::wstring v2 = testing_paths::test_plugin("sample_update_v2");
+    const auto folder = std::filesystem::path(platform::to_native_path(testing_paths::make_temp_folder("panel")));
+    const auto installed = folder / std::filesystem::path(platform::to_native_path(v1)).filename();
+    std::filesystem::copy_file(platform::to_native_path(v1), installed);
+    const std::wstring path = platform::from_native_path(installed);
+    const std::wstring file = platform::from_native_path(installed.filename());
+
+    ASSERT_NE(host.load_plugin(testing_paths::test_plugin("sample_alpha")), nullptr);
+    Plugin* plugin = host.load_plugin(path);
+    ASSERT_NE(plugin, nullptr) << host.load_error();
+    std::vector<PanelLine> lines = panel_lines(host.plugins());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].title, L"Alpha");
+    EXPECT_EQ(lines[0].version, L"1.4.5.600");
+    EXPECT_EQ(lines[1].title, L"Updatable");
+    EXPECT_EQ(lines[1].version, L"1.4.5.600");
+    EXPECT_EQ(lines[1].file, file);
+
+    host.unload_plugin(plugin);
+    EXPECT_EQ(panel_lines(host.plugins())[1].version, L"(unloaded)");
+    std::filesystem::copy_file(platform::to_native_path(v2), installed, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(host.load_plugin(path), plugin);
+    lines = panel_lines(host.plugins());
+    EXPECT_EQ(lines[1].version, L"2.4.5.600");
+    EXPECT_NE(layout_panel(lines, 80, 25).text().find(L"Updatable"), std::wstring::npos);
+    host.unload_plugin(plugin);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 TEST(PanelScreen, KeyBarGivesEveryKeyItsShareAndTheLabelsRoomFirst) {
