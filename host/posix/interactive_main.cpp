@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -7,6 +8,24 @@
 #include "terminal_frontend.h"
 
 namespace farhost {
+
+namespace {
+
+// `text` in lines of at most `width` characters, broken after spaces where it can be.
+std::vector<std::wstring> wrapped(const std::wstring& text, std::size_t width) {
+    std::vector<std::wstring> lines;
+    std::wstring rest = text;
+    while (rest.size() > width) {
+        std::size_t cut = rest.rfind(L' ', width);
+        cut = cut == std::wstring::npos || cut == 0 ? width : cut + 1;
+        lines.push_back(rest.substr(0, cut));
+        rest.erase(0, cut);
+    }
+    lines.push_back(rest);
+    return lines;
+}
+
+}  // namespace
 
 int run_interactive(const HostOptions& options, const std::vector<std::wstring>& modules) {
     std::string failure;
@@ -24,7 +43,10 @@ int run_interactive(const HostOptions& options, const std::vector<std::wstring>&
             HostMessage box;
             box.flags = far::FMSG_WARNING;
             box.title = L"Plug-in not loaded";
-            box.lines = {module, host.load_error()};
+            // Wrapped to fit the console beside the box's frame and margins.
+            const std::size_t width = static_cast<std::size_t>(std::max(20, terminal.width() - 12));
+            for (const std::wstring& text : {module, host.load_error()})
+                for (std::wstring& line : wrapped(text, width)) box.lines.push_back(std::move(line));
             box.buttons = {L"OK"};
             frontend.show_message(box);
         }
