@@ -69,6 +69,8 @@ struct Dialog {
     GUID id{};
     // Where it stands in the console, and its size.
     std::intptr_t left = 0, top = 0, width = 0, height = 0;
+    // Asked to be centred (coordinate -1): centred again when the console changes size.
+    bool centred_x = false, centred_y = false;
     std::wstring help_topic;
     far::FARDIALOGFLAGS flags = 0;
     std::vector<DialogItem> items;

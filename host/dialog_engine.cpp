@@ -78,6 +78,11 @@ DialogEngine::~DialogEngine() = default;
 void DialogEngine::set_console_size(int width, int height) {
     console_width_ = width;
     console_height_ = height;
+    for (auto& [handle, dialog] : dialogs_) {
+        Dialog& d = *dialog;
+        if (d.centred_x) d.left = std::max<std::intptr_t>(0, (console_width_ - d.width) / 2);
+        if (d.centred_y) d.top = std::max<std::intptr_t>(0, (console_height_ - d.height) / 2);
+    }
 }
 
 HANDLE DialogEngine::init(const GUID* plugin, const GUID* id, std::intptr_t x1, std::intptr_t y1, std::intptr_t x2,
@@ -94,6 +99,8 @@ HANDLE DialogEngine::init(const GUID* plugin, const GUID* id, std::intptr_t x1, 
     if (id) d.id = *id;
     place(x1, x2, console_width_, d.left, d.width);
     place(y1, y2, console_height_, d.top, d.height);
+    d.centred_x = x1 == -1;
+    d.centred_y = y1 == -1;
     d.help_topic = text_of(help_topic);
     d.flags = flags;
     d.proc = proc;
@@ -135,6 +142,7 @@ std::intptr_t DialogEngine::run(HANDLE handle) {
         }
         const DialogInput input = frontend_.next_dialog_input(*d);
         if (d->closing) break;  // closed meanwhile (a message sent while the front end waited)
+        if (input.kind == DialogInput::Kind::idle) continue;
         if (input.kind == DialogInput::Kind::gone) {
             // Nobody will answer: the procedure hears of it, but cannot keep the dialog.
             call_proc(*d, far::DN_CLOSE, -1, nullptr);

@@ -27,7 +27,12 @@ constexpr WORD insert = 0x2D;
 constexpr WORD del = 0x2E;
 constexpr WORD key_y = 0x59;
 constexpr WORD multiply = 0x6A;  // the numeric keypad's '*'
+constexpr WORD f1 = 0x70;
 constexpr WORD f4 = 0x73;
+constexpr WORD f9 = 0x78;
+constexpr WORD f10 = 0x79;
+constexpr WORD f11 = 0x7A;
+constexpr WORD f12 = 0x7B;
 }  // namespace vk
 
 namespace control {
@@ -57,6 +62,7 @@ struct DialogInput {
         key,
         click,
         gone,  // no more input will come: the dialog closes as with Esc
+        idle,  // nothing yet: the host handles its idle work and asks again
     };
     Kind kind = Kind::gone;
     KeyPress key;
@@ -66,6 +72,7 @@ struct DialogInput {
     static DialogInput press(KeyPress key) { return {Kind::key, key, -1, -1}; }
     static DialogInput click(std::intptr_t item, std::intptr_t line = -1) { return {Kind::click, {}, item, line}; }
     static DialogInput none() { return {}; }
+    static DialogInput nothing_yet() { return {Kind::idle, {}, -1, -1}; }
 };
 
 }  // namespace farhost

@@ -225,14 +225,20 @@ Screen render_dialog(const Dialog& d) {
     return s;
 }
 
-Screen render_message(const HostMessage& box) {
+Screen render_message(const HostMessage& box, std::intptr_t focused_button) {
     const Shade shade = box.warning() ? Shade::warning : Shade::plain;
     const std::wstring title = box.warning() ? L"! " + box.title : box.title;
     std::wstring buttons;
+    int focused_at = -1, focused_length = 0;  // within `buttons`
     for (std::size_t i = 0; i < box.buttons.size(); ++i) {
         const std::wstring text = without_hot_keys(box.buttons[i]);
         if (i) buttons += L' ';
-        buttons += i == 0 ? L"{ " + text + L" }" : L"[ " + text + L" ]";
+        const std::wstring label = i == 0 ? L"{ " + text + L" }" : L"[ " + text + L" ]";
+        if (static_cast<std::intptr_t>(i) == focused_button) {
+            focused_at = length(buttons);
+            focused_length = length(label);
+        }
+        buttons += label;
     }
     // A line of one "\x01" is a separator, as in the host.
     auto separator = [](const std::wstring& line) { return line == L"\x01"; };
@@ -266,7 +272,9 @@ Screen render_message(const HostMessage& box) {
     }
     if (!buttons.empty()) {
         rule(2 + lines);
-        s.write((width - length(buttons)) / 2, 3 + lines, buttons, shade);
+        const int x = (width - length(buttons)) / 2;
+        s.write(x, 3 + lines, buttons, shade);
+        if (focused_at >= 0) s.shade(x + focused_at, 3 + lines, focused_length, Shade::focused);
     }
     return s;
 }

@@ -8,6 +8,7 @@
 //   DIF_LISTNOAMPERSAND, which show their text as it is.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,8 @@
 namespace farhost {
 
 Screen render_dialog(const Dialog& dialog);
-Screen render_message(const HostMessage& box);
+// `focused_button` (an index into box.buttons, -1 none) is shaded as focused.
+Screen render_message(const HostMessage& box, std::intptr_t focused_button = -1);
 
 // A text as shown: hot-key markers removed.
 std::wstring without_hot_keys(std::wstring_view text);

@@ -58,6 +58,8 @@ void DialogEngine::user_input(HANDLE handle, const DialogInput& input) {
         case DialogInput::Kind::gone:
             try_close(*d, -1);
             break;
+        case DialogInput::Kind::idle:
+            break;
     }
 }
 

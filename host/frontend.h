@@ -20,7 +20,9 @@ public:
     virtual std::intptr_t show_message(const HostMessage& box) = 0;
 
     // A running dialog waits for the user. Returning `gone` means nobody will answer:
-    // the dialog closes as with Esc. The default is a front end without a user.
+    // the dialog closes as with Esc; `nothing_yet` lets the host do its idle work
+    // (ACTL_SYNCHRO events) before it asks again. The default is a front end without
+    // a user.
     virtual DialogInput next_dialog_input(const Dialog&) { return DialogInput::none(); }
 
     // A dialog starts running, is redrawn on the plug-in's request (DM_REDRAW), and

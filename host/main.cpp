@@ -3,6 +3,7 @@
 // start-up information and has a language file beside it, printing one line per check
 // and a closing count. `--idle MS` then lets the host wait for input that long
 // (handling ACTL_SYNCHRO events) and prints how many events reached the plug-ins.
+// `--interactive` runs the host with a user at the terminal instead (see interactive.h).
 #include <chrono>
 #include <cstdio>
 #include <cwchar>
@@ -11,6 +12,7 @@
 
 #include "frontend.h"
 #include "host_main.h"
+#include "interactive.h"
 #include "language_file.h"
 #include "stand_in_host.h"
 #include "platform/utf8.h"
@@ -54,18 +56,22 @@ int host_main(const std::vector<std::wstring>& args) {
     HostOptions options;
     std::vector<std::wstring> modules;
     bool smoke = false;
+    bool interactive = false;
     long idle_ms = -1;
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == L"--smoke") smoke = true;
+        else if (args[i] == L"--interactive") interactive = true;
         else if (args[i] == L"--profile" && i + 1 < args.size()) options.profile_folder = args[++i];
         else if (args[i] == L"--idle" && i + 1 < args.size()) idle_ms = std::wcstol(args[++i].c_str(), nullptr, 10);
         else if (args[i] == L"--language" && i + 1 < args.size()) options.language = args[++i];
         else modules.push_back(args[i]);
     }
     if (modules.empty()) {
-        print(L"usage: tarvine-host [--smoke] [--profile FOLDER] [--idle MS] [--language NAME] PLUGIN...");
+        print(L"usage: tarvine-host [--smoke | --interactive] [--profile FOLDER] [--idle MS] [--language NAME] "
+              L"PLUGIN...");
         return 2;
     }
+    if (interactive) return run_interactive(options, modules);
 
     UnattendedFrontend frontend;
     StandInHost host(frontend, options);

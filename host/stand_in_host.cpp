@@ -1,5 +1,6 @@
 #include "stand_in_host.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -133,6 +134,13 @@ StandInHost::~StandInHost() {
     // The host would keep that plug-in's database locked for the rest of the session.
     if (!settings_sessions_.empty()) violation("SettingsControl: a settings handle was never freed");
     current_host = nullptr;
+}
+
+void StandInHost::set_console_size(int width, int height) {
+    width = std::clamp(width, 1, 0x7FFF);
+    height = std::clamp(height, 1, 0x7FFF);
+    options_.console = {0, 0, static_cast<std::int16_t>(width - 1), static_cast<std::int16_t>(height - 1)};
+    dialogs_.set_console_size(width, height);
 }
 
 StandInHost& StandInHost::current() {

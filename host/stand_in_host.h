@@ -77,6 +77,9 @@ public:
     DialogEngine& dialogs() { return dialogs_; }
     Frontend& frontend() { return frontend_; }
     const HostOptions& options() const { return options_; }
+    // The console changed size (a terminal front end follows its terminal):
+    // GETFARRECT and the placing of dialogs follow.
+    void set_console_size(int width, int height);
 
     // The service table as `plugin` received it at start-up (tests hand it to plug-in
     // code linked into the test program).

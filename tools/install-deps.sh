@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev
       libsqlite3-dev libtinyxml-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
       tinyproxy squid openssl curl p7zip-full 7zip make
-      libdbus-1-dev dbus-daemon
+      libdbus-1-dev dbus-daemon libncurses-dev tmux
       g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
       clang libclang-rt-14-dev)
 missing=()

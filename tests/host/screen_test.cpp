@@ -146,6 +146,16 @@ TEST_F(Screens, MessageBoxesWithAndWithoutButtons) {
     const std::vector<std::wstring> rows = render_message(question).lines();
     EXPECT_EQ(rows[3].substr(0, 26), L"   ║ Yes" + spaces(17) + L"║");
     EXPECT_EQ(rows[5].substr(0, 26), L"   ║" + spaces(3) + L"{ Yes } [ No ]" + spaces(4) + L"║");
+
+    // The focused button, as a front end that moves among them shows it: its cells only.
+    for (std::intptr_t focused : {-1, 0, 1}) {
+        const Screen screen = render_message(question, focused);
+        std::wstring shaded;
+        for (int x = 0; x < screen.width(); ++x)
+            if (screen.at(x, 5).shade == Shade::focused) shaded += screen.at(x, 5).ch;
+        EXPECT_EQ(shaded, focused == 0 ? L"{ Yes }" : focused == 1 ? L"[ No ]" : L"") << focused;
+        EXPECT_EQ(screen.text(), render_message(question).text());
+    }
 }
 
 }  // namespace
