@@ -3,7 +3,7 @@
 # small plug-ins from a loopback stand-in for the catalogue service and the download
 # pages.
 #
-#   bash tools/demo.sh [--keep] [--no-deps] [--build-dir DIR]
+#   bash tools/demo.sh [--keep] [--no-deps] [--build-dir DIR] [--demo-dir DIR]
 #
 # Installs what the build needs (tools/install-deps.sh, as root or through sudo),
 # builds a release build in build/release, lays out a fresh world in build/demo/world
@@ -16,6 +16,8 @@
 #   --no-deps         do not run tools/install-deps.sh
 #   --build-dir DIR   use the native build in DIR (e.g. build/native) instead of
 #                     build/release; its demo targets are brought up to date
+#   --demo-dir DIR    lay out the world and keep the server's files in DIR instead of
+#                     build/demo (tests use their own)
 #
 # The server's port is written to build/demo/server.port and its log (one line per
 # request) to build/demo/server.log.
@@ -29,6 +31,7 @@ usage() {
 keep=()
 deps=1
 build_dir=
+demo_dir=
 while (($#)); do
   case $1 in
     --keep) keep=(--keep) ;;
@@ -36,6 +39,11 @@ while (($#)); do
     --build-dir)
       (($# >= 2)) || usage
       build_dir=$2
+      shift
+      ;;
+    --demo-dir)
+      (($# >= 2)) || usage
+      demo_dir=$2
       shift
       ;;
     *) usage ;;
@@ -46,6 +54,9 @@ done
 # A build directory given is taken from where the script was started.
 if [[ -n $build_dir ]]; then
   build_dir=$(realpath "$build_dir")
+fi
+if [[ -n $demo_dir ]]; then
+  demo_dir=$(realpath -m "$demo_dir")
 fi
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
@@ -69,7 +80,7 @@ fi
 [[ -f $build_dir/build.ninja ]] || { echo "$0: $build_dir is not a configured build" >&2; exit 1; }
 ninja -C "$build_dir" demo
 
-demo_dir=build/demo
+demo_dir=${demo_dir:-build/demo}
 world=$demo_dir/world
 port_file=$demo_dir/server.port
 mkdir -p "$demo_dir"

@@ -13,50 +13,17 @@ listener=$(realpath "$5") work=$(realpath -m "$6")
 rm -rf "$work"
 mkdir -p "$work/home" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
-socket="tarvine-terminal-$$"
+exit_file=$work/exit-main stderr_file=$work/stderr-main
+source "$(dirname "$0")/../support/terminal/tmux_screen.sh"
 listener_pid=
-t() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
-  t kill-server >/dev/null 2>&1 || true
+  tmux_stop
   if [[ -n $listener_pid ]]; then
     kill "$listener_pid" 2>/dev/null || true
     wait "$listener_pid" 2>/dev/null || true
   fi
 }
 trap cleanup EXIT
-
-screen="$work/screen.txt"
-capture() { t capture-pane -p -t host >"$screen" 2>/dev/null || : >"$screen"; }
-fail() {
-  echo "FAILED: $*"
-  echo "--- the screen:"
-  cat "$screen"
-  if [[ -s $work/stderr-main ]]; then echo "--- the host's error output:"; cat "$work/stderr-main"; fi
-  exit 1
-}
-# Polls the screen until it shows (or no longer shows) a pattern, for at most 20 s.
-wait_for() {
-  local deadline=$((SECONDS + 20))
-  while ((SECONDS < deadline)); do
-    [[ -s $work/exit-main ]] && fail "the host ended (status $(cat "$work/exit-main"))"
-    capture
-    if grep -qE -- "$1" "$screen"; then return 0; fi
-    sleep 0.1
-  done
-  fail "the screen never showed: $1"
-}
-wait_gone() {
-  local deadline=$((SECONDS + 20))
-  while ((SECONDS < deadline)); do
-    capture
-    if ! grep -qE -- "$1" "$screen"; then return 0; fi
-    sleep 0.1
-  done
-  fail "the screen kept showing: $1"
-}
-expect() { grep -qE -- "$1" "$screen" || fail "the screen does not show: $1"; }
-keys() { t send-keys -t host "$@"; }
-keep() { cp "$screen" "$work/$1.txt"; }
 
 "$listener" 200 >"$work/port" &
 listener_pid=$!
