@@ -5,9 +5,10 @@
 #
 #   bash tools/demo.sh [--keep] [--no-deps] [--build-dir DIR] [--demo-dir DIR]
 #
-# Installs what the build needs (tools/install-deps.sh, as root or through sudo),
-# builds a release build in build/release, lays out a fresh world in build/demo/world
-# (tools/demo-world.sh), starts the demo server (demo/demo_server.cpp) and runs
+# Installs what the native build needs (tools/install-deps.sh --native, as root or
+# through sudo), builds a release build in build/release, lays out a fresh world in
+# build/demo/world (tools/demo-world.sh), starts the demo server (demo/demo_server.cpp)
+# and runs
 # tarvine-host --interactive on the world. When the host quits, or this script is
 # ended by a signal, the server is stopped: nothing is left running.
 #
@@ -63,9 +64,9 @@ cd "$repo"
 
 if ((deps)); then
   if ((EUID == 0)); then
-    bash tools/install-deps.sh
+    bash tools/install-deps.sh --native
   else
-    sudo bash tools/install-deps.sh
+    sudo bash tools/install-deps.sh --native
   fi
 fi
 
