@@ -8,9 +8,8 @@
 # Installs what the native build needs (tools/install-deps.sh --native, as root or
 # through sudo), builds a release build in build/release, lays out a fresh world in
 # build/demo/world (tools/demo-world.sh), starts the demo server (demo/demo_server.cpp)
-# and runs
-# tarvine-host --interactive on the world. When the host quits, or this script is
-# ended by a signal, the server is stopped: nothing is left running.
+# and runs tarvine-host --interactive on the world. When the host quits, or this
+# script is ended by a signal, the server is stopped: nothing is left running.
 #
 #   --keep            keep the world of the last run as it was left (updates installed
 #                     stay installed); a missing world is laid out anew
