@@ -6,6 +6,7 @@ pkgs=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev
       tinyproxy squid openssl curl p7zip-full 7zip make
       libdbus-1-dev dbus-daemon
       g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
+      tmux xz-utils
       clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do

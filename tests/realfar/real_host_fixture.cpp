@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace realfar {
 
@@ -153,6 +154,25 @@ std::string RealHostTest::updatable_v2_zip() const {
     std::stringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+bool RealHostTest::hold_file(const fs::path& file, const fs::path& release, Sharing sharing) {
+    const fs::path helper = windows_build_ / "test-tools" / "hold_file.exe";
+    if (!fs::exists(helper)) return false;
+    // Under the host's Wine server, in the background, its output away from any pipe.
+    run_command("WINEPREFIX=" + shell_quote((work_dir() / "prefix").string()) + " WINEDEBUG=-all nohup wine " +
+                shell_quote(helper.string()) + " " + shell_quote(windows_path(file)) + " " +
+                shell_quote(windows_path(release)) + (sharing == Sharing::read ? " read" : "") + " >/dev/null 2>&1 &");
+    const fs::path held = release.string() + ".held";
+    for (int i = 0; i < 600 && !fs::exists(held); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return fs::exists(held);
+}
+
+bool RealHostTest::let_go(const fs::path& release) {
+    std::ofstream(release).put('\n');
+    const fs::path held = release.string() + ".held";
+    for (int i = 0; i < 600 && fs::exists(held); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return !fs::exists(held);
 }
 
 std::string RealHostTest::line_with(const std::string& screen, const std::string& text) {

@@ -46,6 +46,13 @@ protected:
     std::filesystem::path updatable_v2_module() const;
     std::string updatable_v2_zip() const;
 
+    // Starts the Windows helper that holds `file` open until `release` exists, letting
+    // others read it or not; true once it holds the file.
+    enum class Sharing { none, read };
+    bool hold_file(const std::filesystem::path& file, const std::filesystem::path& release, Sharing sharing);
+    // Tells the helper to let go; true once it has closed the file.
+    static bool let_go(const std::filesystem::path& release);
+
     // A screen line holding `text` (empty when none).
     static std::string line_with(const std::string& screen, const std::string& text);
     // A box (message, dialog, menu) drawn over the panels: a top-left corner below the

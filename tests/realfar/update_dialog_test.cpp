@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "realfar/real_host_fixture.h"
-#include "support/catalogue/catalogue_server.h"
+#include "realfar/update_sources.h"
 
 namespace realfar {
 namespace {
@@ -34,18 +34,6 @@ protected:
         return rest.substr(0, rest.find('\x1b'));
     }
 };
-
-// "http://127.0.0.1:PORT" of the loopback server.
-std::string site(const testcatalogue::CatalogueServer& server) {
-    const std::wstring base = server.base();
-    return std::string(base.begin(), base.end());
-}
-
-int requests(const testcatalogue::CatalogueServer& server, const std::string& target) {
-    int count = 0;
-    for (const std::string& seen : server.targets()) count += seen == target;
-    return count;
-}
 
 bool marked(const std::string& line) { return line.find("║√ ") != std::string::npos; }
 
@@ -94,28 +82,10 @@ TEST_F(RealHostUpdateDialog, ListsHostAndPluginsWithHeaderFollowingTheCursorAndM
     }
 }
 
-// The stored settings of a run whose sources are all on the loopback server: the host's
-// own official page is not asked, its custom page is missing; Tarvine is not checked;
-// the test plug-in's download page comes from the local catalogue file.
-void seed_loopback_sources(SettingsDb& db, const testcatalogue::CatalogueServer& server) {
-    db.set_number({host_entry_key}, "official_permit", 0);
-    db.set_number({host_entry_key}, "custom_permit", 1);
-    db.set_text({host_entry_key}, "custom_dlpage", site(server) + "/far/missing.html");
-    db.set_text({host_entry_key}, "custom_regexp", "Far(\\d)(\\d)b(\\d+)");
-    db.set_number({tarvine_entry_key}, "official_permit", 0);
-    db.set_number({updatable_entry_key}, "official_permit", 0);
-}
-
-std::string local_catalogue_for(const testcatalogue::CatalogueServer& server) {
-    return "<?xml version=\"1.0\"?>\n<tarvine><pd><mod guid=\"{" + std::string(updatable_guid) +
-           "}\"><dlpage64>" + site(server) + "/updatable/download.html</dlpage64><dlrgex64>files/Updatable_(\\d+)\\.(\\d+)\\.zip</dlrgex64>"
-           "</mod></pd></tarvine>\n";
-}
-
 TEST_F(RealHostUpdateDialog, CheckAgainstLoopbackSourcesRewritesLinesWarnsOfTheFailedSourceAndOffersInstall) {
     testcatalogue::CatalogueServer server;
     ASSERT_TRUE(server.start());
-    server.set_page("/updatable/download.html", "<a href=\"files/Updatable_2.0.zip\">Updatable 2.0</a>\n");
+    serve_updatable_2_0(server, "not needed: nothing is installed");
     {
         const auto db = settings(true);
         ASSERT_TRUE(db->ok());
