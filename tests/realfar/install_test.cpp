@@ -96,6 +96,21 @@ TEST_F(RealHostInstall, NewVersionReplacesTheLoadedModuleAndIsReportedAfterwards
     EXPECT_GT(last_check->number, 1'600'000'000);
 }
 
+// A user who installed 7-Zip has the library in its own folder, named in the registry.
+TEST_F(RealHostInstall, FindsTheLibraryOfAnInstalled7Zip) {
+    ASSERT_TRUE(install_7zip_like_its_setup());
+    start_host();
+    if (HasFatalFailure()) return;
+    check_and_install();
+    if (HasFatalFailure()) return;
+    REALFAR_EXPECT_SCREEN("Installed 1 of 1 updates.", 120);
+    far_->key("Enter");
+    ASSERT_TRUE(far_->wait_for_panels(seconds(60))) << far_->diagnostics();
+    quit_host();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(same_bytes(updatable_module(), updatable_v2_module()));
+}
+
 TEST_F(RealHostInstall, ModuleHeldByAReaderAsksRetryOrCancelAndCancelKeepsTheOldVersionLoaded) {
     start_host();
     if (HasFatalFailure()) return;

@@ -57,10 +57,6 @@ bool RealHostTest::prepare_host(std::string& why) {
         why = "could not unpack the host or make its Wine prefix (" + script_file.string() + ")";
         return false;
     }
-    // The 7-Zip library beside Far.exe: the standard library search finds it there by
-    // name, as it finds a copy that a user put next to the host.
-    std::error_code error;
-    fs::copy_file(seven_zip_dll(), far_dir / "7z.dll", fs::copy_options::update_existing, error);
     return true;
 }
 
@@ -87,6 +83,11 @@ void RealHostTest::SetUp() {
         prepared = true;
     }
 
+    // The 7-Zip library beside Far.exe unless a test places it otherwise: the standard
+    // library search finds it there by name.
+    std::error_code error;
+    fs::copy_file(seven_zip_dll(), work_dir() / "far-bin" / "7z.dll", fs::copy_options::update_existing, error);
+
     run_dir_ = work_dir() / "runs" / test_name();
     fs::remove_all(run_dir_);
     plugins_ = run_dir_ / "plugins";
@@ -104,6 +105,14 @@ void RealHostTest::SetUp() {
 void RealHostTest::TearDown() {
     if (far_ && HasFailure()) std::cout << far_->diagnostics() << std::flush;
     far_.reset();
+    if (seven_zip_installed_) {
+        // The prefix serves the next tests: 7-Zip leaves again.
+        run_command("WINEPREFIX=" + shell_quote((work_dir() / "prefix").string()) +
+                    " WINEDEBUG=-all timeout 120 wine reg delete 'HKCU\\Software\\7-Zip' /f; WINEPREFIX=" +
+                    shell_quote((work_dir() / "prefix").string()) + " timeout 60 wineserver -w");
+        std::error_code error;
+        fs::remove_all(work_dir() / "prefix" / "drive_c" / "Program Files" / "7-Zip", error);
+    }
 }
 
 void RealHostTest::start_host(std::vector<std::pair<std::string, std::string>> environment,
@@ -166,6 +175,29 @@ bool RealHostTest::hold_file(const fs::path& file, const fs::path& release, Shar
     const fs::path held = release.string() + ".held";
     for (int i = 0; i < 600 && !fs::exists(held); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return fs::exists(held);
+}
+
+bool RealHostTest::install_7zip_like_its_setup() {
+    // Its setup puts the library in its program folder and names that folder, with a
+    // trailing backslash, in HKCU\Software\7-Zip, value Path.
+    const fs::path program = work_dir() / "prefix" / "drive_c" / "Program Files" / "7-Zip";
+    fs::create_directories(program);
+    std::error_code error;
+    fs::copy_file(seven_zip_dll(), program / "7z.dll", fs::copy_options::update_existing, error);
+    fs::remove(work_dir() / "far-bin" / "7z.dll", error);
+    seven_zip_installed_ = true;
+    return run_command("WINEPREFIX=" + shell_quote((work_dir() / "prefix").string()) +
+                       " WINEDEBUG=-all timeout 120 wine reg add 'HKCU\\Software\\7-Zip' /v Path /d "
+                       "'C:\\Program Files\\7-Zip\\' /f && WINEPREFIX=" +
+                       shell_quote((work_dir() / "prefix").string()) + " timeout 60 wineserver -w") == 0;
+}
+
+bool RealHostTest::console_key(int virtual_key, wchar_t character) {
+    const fs::path helper = windows_build_ / "test-tools" / "console_key.exe";
+    if (!fs::exists(helper)) return false;
+    return run_command("WINEPREFIX=" + shell_quote((work_dir() / "prefix").string()) + " WINEDEBUG=-all timeout 60 wine " +
+                       shell_quote(helper.string()) + " " + std::to_string(virtual_key) + " " +
+                       std::to_string(static_cast<unsigned>(character))) == 0;
 }
 
 bool RealHostTest::let_go(const fs::path& release) {

@@ -53,6 +53,14 @@ protected:
     // Tells the helper to let go; true once it has closed the file.
     static bool let_go(const std::filesystem::path& release);
 
+    // Installs the 7-Zip library as 7-Zip's own setup does (program folder and registry
+    // value) instead of beside Far.exe; undone after the test.
+    bool install_7zip_like_its_setup();
+
+    // Types a key straight into the host's console (virtual-key code and character),
+    // for keys a terminal cannot send through Wine, such as the keypad's '*'.
+    bool console_key(int virtual_key, wchar_t character);
+
     // A screen line holding `text` (empty when none).
     static std::string line_with(const std::string& screen, const std::string& text);
     // A box (message, dialog, menu) drawn over the panels: a top-left corner below the
@@ -67,6 +75,7 @@ protected:
 
 private:
     bool prepare_host(std::string& why);
+    bool seven_zip_installed_ = false;
 };
 
 // Waits for `text` on the screen or fails the test with the session's diagnostics.

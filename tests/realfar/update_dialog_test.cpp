@@ -72,6 +72,11 @@ TEST_F(RealHostUpdateDialog, ListsHostAndPluginsWithHeaderFollowingTheCursorAndM
         ASSERT_TRUE(far_->wait_for_text("║√ Updatable ", seconds(30))) << far_->diagnostics();
         EXPECT_TRUE(marked(list_line("Far Manager")));
         EXPECT_FALSE(marked(list_line("Tarvine")));
+        // The keypad's '*' inverts every mark.
+        ASSERT_TRUE(console_key(0x6A, L'*'));
+        ASSERT_TRUE(far_->wait_for_text("║√ Tarvine ", seconds(30))) << far_->diagnostics();
+        EXPECT_FALSE(marked(list_line("Far Manager")));
+        EXPECT_FALSE(marked(list_line("Updatable")));
 
         // Esc closes the dialog without asking anything.
         far_->key("Escape");
