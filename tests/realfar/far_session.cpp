@@ -143,7 +143,7 @@ bool FarSession::wait_without_text(const std::string& text, std::chrono::seconds
 
 bool FarSession::wait_for_panels(std::chrono::seconds deadline) const {
     // The key bar "1Help 2UserMn 3View ..." (in any language) on the last line; while
-    // a modal window is open its labels are blank ("1        2 ...").
+    // a menu is open its labels are blank ("1        2 ...").
     return wait_until(
         [](const std::string& shown) {
             std::istringstream lines(shown);
@@ -156,7 +156,11 @@ bool FarSession::wait_for_panels(std::chrono::seconds deadline) const {
             std::string first;
             std::string second;
             words >> first >> second;
-            return first.size() > 1 && first[0] == '1' && second.size() > 1 && second[0] == '2';
+            if (first.size() <= 1 || first[0] != '1' || second.size() <= 1 || second[0] != '2') return false;
+            // Dialogs keep the panels' key bar: no box may stand over the panels (a
+            // double-line top-left corner below the panels' own top line).
+            const auto first_line_end = shown.find('\n');
+            return first_line_end != std::string::npos && shown.find("\u2554", first_line_end) == std::string::npos;
         },
         deadline);
 }

@@ -56,7 +56,7 @@ public:
     bool wait_for_text(const std::string& text, std::chrono::seconds deadline = std::chrono::seconds(60)) const;
     bool wait_without_text(const std::string& text,
                            std::chrono::seconds deadline = std::chrono::seconds(60)) const;
-    // Waits for the panels' key bar (the host idle at its panels, nothing modal above).
+    // Waits for the host idle at its panels: their key bar, and no box over them.
     bool wait_for_panels(std::chrono::seconds deadline = std::chrono::seconds(60)) const;
 
     // F10, the quit question answered with Enter, and the process gone with status 0.
