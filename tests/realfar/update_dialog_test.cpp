@@ -127,5 +127,37 @@ TEST_F(RealHostUpdateDialog, CheckAgainstLoopbackSourcesRewritesLinesWarnsOfTheF
     quit_host();
 }
 
+// A slow page: the run waits for it, and the dialog afterwards shows no trace of the
+// progress box (a message without buttons, drawn over the dialog and never closed).
+TEST_F(RealHostUpdateDialog, SlowCheckEndsWithTheDialogFreeOfItsProgressBox) {
+    testcatalogue::CatalogueServer server;
+    ASSERT_TRUE(server.start());
+    serve_updatable_2_0(server, "not needed: nothing is installed");
+    server.set_latency("/updatable/download.html", std::chrono::milliseconds(4000));
+    {
+        const auto db = settings(true);
+        ASSERT_TRUE(db->ok());
+        seed_loopback_sources(*db, server);
+    }
+    write_local_catalogue(local_catalogue_for(server));
+    start_host();
+    if (HasFatalFailure()) return;
+    open_update_dialog();
+    if (HasFatalFailure()) return;
+
+    const auto started = std::chrono::steady_clock::now();
+    far_->key("Enter");
+    REALFAR_EXPECT_SCREEN("A check for updates failed.", 60);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3500));
+    far_->key("Enter");
+    ASSERT_TRUE(far_->wait_for_text("{ Install }", seconds(60))) << far_->diagnostics();
+    const std::string after = far_->screen();
+    EXPECT_EQ(after.find("Checking for updates"), std::string::npos) << after;
+    EXPECT_NE(line_with(after, "║√ Updatable                1.4.5.600   \u2192 2.0 "), "") << after;
+    far_->key("Escape");
+    ASSERT_TRUE(far_->wait_for_panels(seconds(30))) << far_->diagnostics();
+    quit_host();
+}
+
 }  // namespace
 }  // namespace realfar
