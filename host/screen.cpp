@@ -1,5 +1,7 @@
 #include "screen.h"
 
+#include <cstdint>
+
 namespace farhost {
 
 Screen::Screen(int width, int height)
@@ -7,9 +9,25 @@ Screen::Screen(int width, int height)
       height_(height > 0 ? height : 0),
       cells_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {}
 
+namespace {
+
+// The console shows the control characters 1 to 31 as the glyphs of the old OEM code
+// page (U+001A as an arrow, a line feed inside a text as a ◙): they never break a line.
+wchar_t console_glyph(wchar_t ch) {
+    static constexpr wchar_t glyphs[32] = {
+        L' ',      L'\u263A', L'\u263B', L'\u2665', L'\u2666', L'\u2663', L'\u2660', L'\u2022',
+        L'\u25D8', L'\u25CB', L'\u25D9', L'\u2642', L'\u2640', L'\u266A', L'\u266B', L'\u263C',
+        L'\u25BA', L'\u25C4', L'\u2195', L'\u203C', L'\u00B6', L'\u00A7', L'\u25AC', L'\u21A8',
+        L'\u2191', L'\u2193', L'\u2192', L'\u2190', L'\u221F', L'\u2194', L'\u25B2', L'\u25BC'};
+    const auto code = static_cast<std::uint32_t>(ch);
+    return code < 32 ? glyphs[code] : ch;
+}
+
+}  // namespace
+
 void Screen::put(int x, int y, wchar_t ch, Shade shade) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    cells_[static_cast<std::size_t>(y * width_ + x)] = {ch, shade};
+    cells_[static_cast<std::size_t>(y * width_ + x)] = {console_glyph(ch), shade};
 }
 
 void Screen::write(int x, int y, std::wstring_view text, Shade shade, int limit) {

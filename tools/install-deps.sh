@@ -14,7 +14,7 @@ pkgs=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev
 if ((!native_only)); then
   pkgs+=(tinyproxy squid
          g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
-         clang libclang-rt-14-dev)
+         clang libclang-rt-14-dev xz-utils)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

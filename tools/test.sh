@@ -28,7 +28,7 @@ echo "== Windows package (build/dist)"
 bash tools/dist.sh build/windows
 
 echo "== native tests"
-ctest --test-dir build/native --output-on-failure -j"$jobs" --timeout 300
+ctest --test-dir build/native --output-on-failure -j"$jobs" --timeout 300 -LE '^tests_realfar$'
 
 echo "== fuzzing the parsers of outside input (clang's libFuzzer, ASan+UBSan), 15 s per target"
 bash tools/fuzz.sh 15
@@ -43,5 +43,13 @@ export WINEPREFIX="$root/build/wineprefix"
 trap 'WINEPREFIX="$WINEPREFIX" wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 bash tools/wine-prefix.sh
 ctest --test-dir build/windows --output-on-failure --timeout 900
+
+# The Windows build's Tarvine.dll in the real Far Manager 3 (far-bin.tar.xz in
+# $TARVINE_REALFAR_HOST, by default ../shared/realfar beside the project), driven headless
+# in tmux; without the host the tests skip and say so.
+echo "== Tarvine in the real host (Far Manager 3 under Wine)"
+realfar_started=$SECONDS
+ctest --test-dir build/native --output-on-failure --timeout 300 -L '^tests_realfar$'
+echo "   real-host stage: $((SECONDS - realfar_started)) s"
 
 echo "== all tests passed in $((SECONDS - started)) s"

@@ -168,9 +168,12 @@ bool Installer::copy_with_retry(const std::wstring& installed_folder, const std:
         const std::wstring copy_error = error_text;
         backup.error_text.clear();
         if (!kept || backup.restore()) backup.discard();
-        reload();
+        // A module that another program still holds cannot be loaded either: the user
+        // learns that the plug-in is gone until the host starts again.
+        const bool reloaded = reload();
         error_text = copy_error;
         if (!backup.error_text.empty()) error_text += L"\n" + backup.error_text;
+        if (!reloaded) error_text += L"\nUnable to reload plug-in";
         return false;
     }
     backup.discard();

@@ -54,9 +54,17 @@ bool has_found_version(const PluginEntry& entry) {
 }
 
 void show_failure(const PluginEntry& entry, const std::wstring& error_text) {
-    const wchar_t* lines[] = {get_msg(msg_plugin_title), get_msg(msg_install_failed), entry.title.c_str(),
-                              error_text.c_str()};
-    host_api().info.Message(&plugin_guid, &plugin_guid, far::FMSG_WARNING | far::FMSG_MB_OK, nullptr, lines, 4, 0);
+    // The host shows each item as one line, a line feed inside it as a glyph: the error
+    // text's own lines (the file concerned, the system's description) become items.
+    std::vector<std::wstring> error_lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = error_text.find(L'\n', start)) != std::wstring::npos; start = end + 1)
+        error_lines.push_back(error_text.substr(start, end - start));
+    error_lines.push_back(error_text.substr(start));
+    std::vector<const wchar_t*> lines{get_msg(msg_plugin_title), get_msg(msg_install_failed), entry.title.c_str()};
+    for (const std::wstring& line : error_lines) lines.push_back(line.c_str());
+    host_api().info.Message(&plugin_guid, &plugin_guid, far::FMSG_WARNING | far::FMSG_MB_OK, nullptr, lines.data(),
+                            lines.size(), 0);
 }
 
 void record_run() {

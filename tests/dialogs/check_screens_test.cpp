@@ -41,7 +41,7 @@ TEST_P(CheckScreens, BeforeAndAfterACheck) {
 
     EXPECT_NE(before.text().find(GetParam().check_default), std::wstring::npos) << before.text();
     EXPECT_NE(after.text().find(GetParam().install_default), std::wstring::npos) << after.text();
-    EXPECT_NE(after.text().find(L"\x1A 1.5"), std::wstring::npos) << after.text();
+    EXPECT_NE(after.text().find(L"\u2192 1.5"), std::wstring::npos) << after.text();
     std::cout << platform::to_utf8(L"--- " + std::wstring(GetParam().name) + L", before the check\n" + before.text() +
                                    L"\n--- after the check\n" + after.text() + L"\n");
 }

@@ -158,4 +158,17 @@ TEST_F(Screens, MessageBoxesWithAndWithoutButtons) {
     }
 }
 
+// The real console never breaks a line at a control character inside a text: a line
+// feed in one item of a message shows as ◙ on the same row, U+001A as an arrow.
+TEST_F(Screens, ControlCharactersInTextsShowAsConsoleGlyphsOnTheirRow) {
+    HostMessage failure;
+    failure.title = L"T";
+    failure.lines = {L"copy from\nC:\\a", L"1.0 \x1A 2.0"};
+    failure.buttons = {L"OK"};
+    const std::vector<std::wstring> rows = render_message(failure).lines();
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_NE(rows[2].find(L"copy from\u25D9C:\\a"), std::wstring::npos) << rows[2];
+    EXPECT_NE(rows[3].find(L"1.0 \u2192 2.0"), std::wstring::npos) << rows[3];
+}
+
 }  // namespace

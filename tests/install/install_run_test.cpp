@@ -28,6 +28,7 @@
 #include "shell/host_api.h"
 #include "shell/plugin_identity.h"
 #include "support/core_in_host.h"
+#include "support/net/free_port.h"
 #include "support/net/trickle_server.h"
 #include "support/net/web_server.h"
 #include "support/test_paths.h"
@@ -157,6 +158,21 @@ TEST_F(InstallRun, MiddleOfThreeFailingGetsOneWarningAndTheSummarySaysTwoOfThree
     EXPECT_NE(global_settings().last_chk, 0);
     EXPECT_TRUE(core.stored(L"", L"last_chk").has_value());
     EXPECT_FALSE(quit_requested());
+}
+
+TEST_F(InstallRun, FailureOfSeveralLinesShowsEachLineOfTheErrorAsALineOfTheBox) {
+    SERVER_OR_SKIP();
+    // A closed port: the transport's text, then the code and the system's description.
+    updatable(L"Unreachable", L"http://127.0.0.1:" + std::to_wstring(testnet::free_loopback_port()) + L"/a.zip");
+    EXPECT_TRUE(run({0, 0}));
+
+    const auto asked = boxes(true);
+    ASSERT_EQ(asked.size(), 2u);
+    ASSERT_GE(asked[0].lines.size(), 4u);
+    EXPECT_EQ(asked[0].lines[0], get_msg(45));
+    EXPECT_EQ(asked[0].lines[1], inventory[0].title);
+    EXPECT_EQ(asked[0].lines[3].rfind(L"[0x", 0), 0u) << asked[0].lines[3];
+    for (const std::wstring& line : asked[0].lines) EXPECT_EQ(line.find(L'\n'), std::wstring::npos) << line;
 }
 
 TEST_F(InstallRun, UnmarkedOrNothingFoundInstallsNothingAndChangesNothing) {

@@ -532,6 +532,29 @@ TEST_F(InstallerTest, FileHeldWithoutSharingAsksAndRetries) {
 #endif
 }
 
+// Cancel while another program holds the module itself without sharing: it cannot be
+// loaded again either, and the error says so.
+TEST_F(InstallerTest, CancelWhileTheModuleIsHeldSaysThePlugInCouldNotBeReloaded) {
+#ifndef _WIN32
+    GTEST_SKIP() << "no file here that the host cannot load";
+#else
+    const std::wstring source = new_source();
+    HANDLE file = CreateFileW(entry_.module_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    user_.answer(1);
+
+    Installer installer(entry_);
+    EXPECT_FALSE(installer.install_in_place(installed_, source));
+    CloseHandle(file);
+    EXPECT_EQ(installer.error_text.rfind(L"Unable to copy file from\n", 0), 0u) << installer.error_text;
+    const std::wstring reload_failed = L"\nUnable to reload plug-in";
+    ASSERT_GE(installer.error_text.size(), reload_failed.size());
+    EXPECT_EQ(installer.error_text.substr(installer.error_text.size() - reload_failed.size()), reload_failed);
+    EXPECT_FALSE(entry_.loaded);
+#endif
+}
+
 TEST_F(InstallerTest, NotLoadedEntrySkipsTheUnloadAndEndsLoaded) {
     ASSERT_TRUE(core_.host().unload_plugin(core_.host().plugins().find(updatable_guid)));
     entry_.loaded = false;
