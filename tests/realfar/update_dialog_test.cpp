@@ -127,6 +127,42 @@ TEST_F(RealHostUpdateDialog, CheckAgainstLoopbackSourcesRewritesLinesWarnsOfTheF
     quit_host();
 }
 
+// The catalogue service and the host's download page as the product asks for them, at
+// the addresses the environment gives in place of the official ones: the plug-in's
+// version comes from the catalogue's answer, the host's from the page's release link.
+TEST_F(RealHostUpdateDialog, CatalogueServiceAndHostPageAtTheAddressesTheEnvironmentGives) {
+    testcatalogue::CatalogueServer server;
+    ASSERT_TRUE(server.start());
+    testcatalogue::CatalogueFile file;
+    file.id = "7";
+    file.major = "2";
+    file.minor = "1";
+    file.revision = "0";
+    file.build = "0";
+    server.set_answer(updatable_guid, testcatalogue::catalogue_answer({file}));
+    server.set_page("/download.php?p=64", testcatalogue::host_download_page_text({{"30", 6200}}));
+    start_host({{"TARVINE_CATALOGUE_URL", site(server)},
+                {"TARVINE_HOST_PAGE_URL", site(server) + "/download.php?p=64"}});
+    if (HasFatalFailure()) return;
+    open_update_dialog();
+    if (HasFatalFailure()) return;
+
+    far_->key("Enter");
+    ASSERT_TRUE(far_->wait_for_text("{ Install }", seconds(60))) << far_->diagnostics();
+    const std::string checked = far_->screen();
+    EXPECT_NE(line_with(checked, "║√ Far Manager              3.0.0.6106  \u2192 3.0.0.6200"), "") << checked;
+    EXPECT_NE(line_with(checked, "║√ Updatable                1.4.5.600   \u2192 2.1 "), "") << checked;
+    EXPECT_EQ(requests(server, "/download.php?p=64"), 1);
+    int catalogue_requests = 0;
+    for (const std::string& command : server.commands())
+        catalogue_requests += command.find(updatable_guid) != std::string::npos;
+    EXPECT_EQ(catalogue_requests, 1);
+
+    far_->key("Escape");
+    ASSERT_TRUE(far_->wait_for_panels(seconds(30))) << far_->diagnostics();
+    quit_host();
+}
+
 // A slow page: the run waits for it, and the dialog afterwards shows no trace of the
 // progress box (a message without buttons, drawn over the dialog and never closed).
 TEST_F(RealHostUpdateDialog, SlowCheckEndsWithTheDialogFreeOfItsProgressBox) {
