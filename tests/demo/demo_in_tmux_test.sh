@@ -34,7 +34,7 @@ wait_for 'Plugin commands'
 keys Home Enter
 wait_for '\{ Check \}'
 for line in 'Far Manager +3\.0\.0\.6326' 'Colour Picker +1\.0' 'Tarvine +[0-9.]+' 'Tea Timer +1\.0' 'Word Count +1\.0'; do
-  expect "√$line +n/a"
+  expect "√$line +→ n/a"
 done
 keep list-before
 
@@ -45,11 +45,11 @@ keep warning
 keys Enter
 wait_gone 'A check for updates failed\.'
 wait_for '\{ Install \}'
-expect '√Colour Picker +1\.0 +1\.1'
-expect '√Tea Timer +1\.0 +2\.0'
-expect '√Word Count +1\.0 +1\.1'
-expect ' Far Manager +3\.0\.0\.6326 +3\.0\.0\.6326'
-expect ' Tarvine +[0-9.]+ +n/a'
+expect '√Colour Picker +1\.0 +→ 1\.1'
+expect '√Tea Timer +1\.0 +→ 2\.0'
+expect '√Word Count +1\.0 +→ 1\.1'
+expect ' Far Manager +3\.0\.0\.6326 +→ 3\.0\.0\.6326'
+expect ' Tarvine +[0-9.]+ +→ n/a'
 keep list-after
 
 # Enter installs the three: a summary counts them.
