@@ -105,8 +105,8 @@ void Terminal::draw(const Screen& screen, int left, int top, Layer layer) {
             const Cell& cell = screen.at(x, y);
             const Colour colour = colour_of(layer, cell.shade, cell.ch);
             const short dark_grey = COLORS >= 16 ? 8 : COLOR_BLACK;
-            const ColourSpec spec = colour_spec(colour, dark_grey);
-            attr_t attributes = spec.bright ? A_BOLD : A_NORMAL;
+            const ColourChoice choice = colour_choice(colour, dark_grey);
+            attr_t attributes = choice.bright ? A_BOLD : A_NORMAL;
             if (colour == Colour::dialog_dim && dark_grey == COLOR_BLACK) attributes = A_BOLD;
             const wchar_t text[2] = {printable(cell.ch), L'\0'};
             cchar_t shown;

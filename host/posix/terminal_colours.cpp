@@ -34,7 +34,7 @@ Colour colour_of(Layer layer, Shade shade, wchar_t ch) {
     return Colour::notice;
 }
 
-ColourSpec colour_spec(Colour colour, short dark_grey) {
+ColourChoice colour_choice(Colour colour, short dark_grey) {
     switch (colour) {
         case Colour::panel_text: return {COLOR_CYAN, COLOR_BLUE, false};
         case Colour::panel_title: return {COLOR_BLACK, COLOR_CYAN, false};
@@ -56,8 +56,8 @@ void init_colour_pairs() {
     use_default_colors();
     const short dark_grey = COLORS >= 16 ? 8 : COLOR_BLACK;
     for (short pair = static_cast<short>(Colour::panel_text); pair <= static_cast<short>(Colour::notice); ++pair) {
-        const ColourSpec spec = colour_spec(static_cast<Colour>(pair), dark_grey);
-        init_pair(pair, spec.foreground, spec.background);
+        const ColourChoice choice = colour_choice(static_cast<Colour>(pair), dark_grey);
+        init_pair(pair, choice.foreground, choice.background);
     }
 }
 

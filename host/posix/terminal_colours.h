@@ -30,7 +30,7 @@ enum class Colour : short {
     notice,           // the terminal's own colours (the "window too small" notice)
 };
 
-struct ColourSpec {
+struct ColourChoice {
     short foreground;
     short background;
     bool bright;  // drawn bold: the bright variant of the foreground
@@ -41,7 +41,7 @@ struct ColourSpec {
 Colour colour_of(Layer layer, Shade shade, wchar_t ch);
 // Curses colour numbers; `dark_grey` is the foreground used for dim text (colour 8
 // where the terminal has 16 colours, otherwise black).
-ColourSpec colour_spec(Colour colour, short dark_grey);
+ColourChoice colour_choice(Colour colour, short dark_grey);
 
 // Declares every pair to ncurses (after start_color).
 void init_colour_pairs();

@@ -147,8 +147,8 @@ TEST(TerminalColours, EachLayerPaintsItsShades) {
         EXPECT_EQ(colour_of(c.layer, c.shade, c.ch), c.expected)
             << static_cast<int>(c.layer) << "/" << static_cast<int>(c.shade) << "/" << static_cast<int>(c.ch);
     // Dim text is dark grey where the terminal has it.
-    EXPECT_EQ(colour_spec(Colour::dialog_dim, 8).foreground, 8);
-    EXPECT_EQ(colour_spec(Colour::dialog_dim, 0).foreground, 0);
+    EXPECT_EQ(colour_choice(Colour::dialog_dim, 8).foreground, 8);
+    EXPECT_EQ(colour_choice(Colour::dialog_dim, 0).foreground, 0);
 }
 
 }  // namespace
