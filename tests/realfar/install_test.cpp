@@ -49,6 +49,35 @@ protected:
         far_->key("Enter");
     }
 
+    // Starts the host while another program holds the installed module open, then
+    // checks and installs until the Retry/Cancel question. Returns the file whose
+    // creation lets the holder go.
+    fs::path install_while_the_module_is_held(Sharing sharing) {
+        start_host();
+        if (HasFatalFailure()) return {};
+        const fs::path release = run_dir_ / "release-hold";
+        EXPECT_TRUE(hold_file(updatable_module(), release, sharing)) << "the helper could not open the module";
+        if (HasFailure()) return {};
+        check_and_install();
+        if (HasFatalFailure()) return {};
+        EXPECT_TRUE(far_->wait_for_text("Error updating plug-in \"Updatable\"", seconds(120))) << far_->diagnostics();
+        return release;
+    }
+
+    // After a cancelled install: the failure box and the summary of none installed are
+    // closed, and the holder lets go.
+    void close_the_failure_and_let_go(const fs::path& release) {
+        far_->key("Enter");
+        REALFAR_EXPECT_SCREEN("Installed 0 of 1 updates.", 60);
+        far_->key("Enter");
+        ASSERT_TRUE(far_->wait_for_panels(seconds(60))) << far_->diagnostics();
+        ASSERT_TRUE(let_go(release));
+    }
+
+    fs::path updatable_v1_module() const {
+        return windows_build_ / "test-plugins" / "sample_update_v1" / "sample_update_v1.dll";
+    }
+
     // The version the update dialog shows as installed for the test plug-in.
     std::string installed_updatable_line() {
         far_->key("F11");
@@ -112,14 +141,8 @@ TEST_F(RealHostInstall, FindsTheLibraryOfAnInstalled7Zip) {
 }
 
 TEST_F(RealHostInstall, ModuleHeldByAReaderAsksRetryOrCancelAndCancelKeepsTheOldVersionLoaded) {
-    start_host();
-    if (HasFatalFailure()) return;
-    const fs::path release = run_dir_ / "release-hold";
-    ASSERT_TRUE(hold_file(updatable_module(), release, Sharing::read)) << "the helper could not open the module";
-
-    check_and_install();
-    if (HasFatalFailure()) return;
-    REALFAR_EXPECT_SCREEN("Error updating plug-in \"Updatable\"", 120);
+    const fs::path release = install_while_the_module_is_held(Sharing::read);
+    if (HasFailure()) return;
     EXPECT_NE(line_with(far_->screen(), "{ Retry } [ Cancel ]"), "") << far_->screen();
     // Retry while the file is still held asks again.
     far_->key("Enter");
@@ -128,11 +151,8 @@ TEST_F(RealHostInstall, ModuleHeldByAReaderAsksRetryOrCancelAndCancelKeepsTheOld
     REALFAR_EXPECT_SCREEN("The update could not be installed:", 60);
     EXPECT_NE(line_with(far_->screen(), "  Unable to copy file from  "), "") << far_->screen();
     EXPECT_EQ(far_->screen().find("Unable to reload plug-in"), std::string::npos) << far_->screen();
-    far_->key("Enter");
-    REALFAR_EXPECT_SCREEN("Installed 0 of 1 updates.", 60);
-    far_->key("Enter");
-    ASSERT_TRUE(far_->wait_for_panels(seconds(60))) << far_->diagnostics();
-    ASSERT_TRUE(let_go(release));
+    close_the_failure_and_let_go(release);
+    if (HasFatalFailure()) return;
 
     // The old module is in place and loaded again: the host lists it and the update
     // dialog reports its version.
@@ -144,18 +164,12 @@ TEST_F(RealHostInstall, ModuleHeldByAReaderAsksRetryOrCancelAndCancelKeepsTheOld
     EXPECT_NE(installed_updatable_line().find("1.4.5.600"), std::string::npos) << far_->screen();
     quit_host();
     if (HasFatalFailure()) return;
-    EXPECT_TRUE(same_bytes(updatable_module(), windows_build_ / "test-plugins" / "sample_update_v1" / "sample_update_v1.dll"));
+    EXPECT_TRUE(same_bytes(updatable_module(), updatable_v1_module()));
 }
 
 TEST_F(RealHostInstall, RetryAfterTheHolderLetGoFinishesTheInstallation) {
-    start_host();
-    if (HasFatalFailure()) return;
-    const fs::path release = run_dir_ / "release-hold";
-    ASSERT_TRUE(hold_file(updatable_module(), release, Sharing::none)) << "the helper could not open the module";
-
-    check_and_install();
-    if (HasFatalFailure()) return;
-    REALFAR_EXPECT_SCREEN("Error updating plug-in \"Updatable\"", 120);
+    const fs::path release = install_while_the_module_is_held(Sharing::none);
+    if (HasFailure()) return;
     ASSERT_TRUE(let_go(release));
     far_->key("Enter");
     REALFAR_EXPECT_SCREEN("Installed 1 of 1 updates.", 120);
@@ -170,14 +184,8 @@ TEST_F(RealHostInstall, RetryAfterTheHolderLetGoFinishesTheInstallation) {
 // A module held without sharing cannot be loaded again after Cancel: the box says so,
 // and the plug-in is gone from the host until it starts again.
 TEST_F(RealHostInstall, ModuleHeldWithoutSharingAndCancelTellsThatThePlugInCouldNotBeLoadedAgain) {
-    start_host();
-    if (HasFatalFailure()) return;
-    const fs::path release = run_dir_ / "release-hold";
-    ASSERT_TRUE(hold_file(updatable_module(), release, Sharing::none)) << "the helper could not open the module";
-
-    check_and_install();
-    if (HasFatalFailure()) return;
-    REALFAR_EXPECT_SCREEN("Error updating plug-in \"Updatable\"", 120);
+    const fs::path release = install_while_the_module_is_held(Sharing::none);
+    if (HasFailure()) return;
     far_->keys({"Right", "Enter"});
     REALFAR_EXPECT_SCREEN("The update could not be installed:", 60);
     const std::string failure = far_->screen();
@@ -185,11 +193,8 @@ TEST_F(RealHostInstall, ModuleHeldWithoutSharingAndCancelTellsThatThePlugInCould
     EXPECT_NE(line_with(failure, "  Unable to copy file from  "), "") << failure;
     EXPECT_NE(line_with(failure, "  Unable to reload plug-in  "), "") << failure;
     EXPECT_EQ(failure.find("\u25D9"), std::string::npos) << failure;
-    far_->key("Enter");
-    REALFAR_EXPECT_SCREEN("Installed 0 of 1 updates.", 60);
-    far_->key("Enter");
-    ASSERT_TRUE(far_->wait_for_panels(seconds(60))) << far_->diagnostics();
-    ASSERT_TRUE(let_go(release));
+    close_the_failure_and_let_go(release);
+    if (HasFatalFailure()) return;
     far_->key("F11");
     REALFAR_EXPECT_SCREEN("Plugin commands", 30);
     EXPECT_EQ(line_with(far_->screen(), "║  Updatable"), "") << far_->screen();
@@ -197,7 +202,7 @@ TEST_F(RealHostInstall, ModuleHeldWithoutSharingAndCancelTellsThatThePlugInCould
     ASSERT_TRUE(far_->wait_for_panels(seconds(30))) << far_->diagnostics();
     quit_host();
     if (HasFatalFailure()) return;
-    EXPECT_TRUE(same_bytes(updatable_module(), windows_build_ / "test-plugins" / "sample_update_v1" / "sample_update_v1.dll"));
+    EXPECT_TRUE(same_bytes(updatable_module(), updatable_v1_module()));
 }
 
 }  // namespace
