@@ -94,6 +94,11 @@ std::vector<ScriptedFrontend::DialogRecord> ScriptedFrontend::dialogs() const {
     return dialogs_;
 }
 
+std::vector<ScriptedFrontend::Drawing> ScriptedFrontend::drawings() const {
+    std::lock_guard lock(mutex_);
+    return drawings_;
+}
+
 std::vector<ScriptedFrontend::MessageRecord> ScriptedFrontend::messages() const {
     std::lock_guard lock(mutex_);
     return messages_;
@@ -135,6 +140,7 @@ void ScriptedFrontend::dialog_redrawn(const Dialog& dialog) {
     Screen screen = render_dialog(dialog);
     std::lock_guard lock(mutex_);
     if (DialogRecord* record = record_of(dialog)) record->redraws.push_back(std::move(screen));
+    drawings_.push_back({false, dialog.title()});
 }
 
 void ScriptedFrontend::dialog_closed(const Dialog& dialog, std::intptr_t exit_code) {
@@ -184,6 +190,7 @@ std::intptr_t ScriptedFrontend::show_message(const HostMessage& box) {
         std::lock_guard lock(mutex_);
         messages_.push_back({box, std::move(screen), -1});
         index = messages_.size() - 1;
+        if (box.buttons.empty()) drawings_.push_back({true, box.title});
         if (!open_.empty()) under = open_.back().first;
     }
     if (box.buttons.empty()) return -1;

@@ -90,8 +90,16 @@ public:
     ScriptedFrontend& answer(std::intptr_t button);
     ScriptedFrontend& then(Callback callback);
 
+    // What reached the screen, in order: a box without buttons (a progress box) or a
+    // dialog the plug-in redrew, which paints over such a box as the host's does.
+    struct Drawing {
+        bool progress_box = false;
+        std::wstring title;  // the box's title or the dialog's
+    };
+
     // ---- What happened ----
     std::vector<DialogRecord> dialogs() const;
+    std::vector<Drawing> drawings() const;
     std::vector<MessageRecord> messages() const;
     bool input_ran_out() const;
     std::size_t steps_left() const;
@@ -126,6 +134,7 @@ private:
     std::vector<DialogRecord> dialogs_;
     std::vector<std::pair<const Dialog*, std::size_t>> open_;  // running dialogs, innermost last
     std::vector<MessageRecord> messages_;
+    std::vector<Drawing> drawings_;
     std::vector<std::wstring> misfits_;
     bool ran_out_ = false;
 };

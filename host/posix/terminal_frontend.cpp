@@ -268,9 +268,12 @@ void TerminalFrontend::dialog_opened(const Dialog& dialog) {
     redraw();
 }
 
-// The plug-in redraws its dialog during a long operation: its progress box stays on
-// top until the dialog waits for the user again.
-void TerminalFrontend::dialog_redrawn(const Dialog&) { redraw(); }
+// As in the host, a redrawn dialog is painted over a progress box: a plug-in that wants
+// the box seen during a long operation draws it again afterwards.
+void TerminalFrontend::dialog_redrawn(const Dialog&) {
+    progress_box_.reset();
+    redraw();
+}
 
 void TerminalFrontend::dialog_closed(const Dialog& dialog, std::intptr_t) {
     progress_box_.reset();

@@ -41,30 +41,33 @@ void set_cursor(HANDLE dialog, std::int64_t position) {
 
 // The handling of one event; true for all_done.
 bool handle(update_ui& ui, UpdaterState& state, ProgressBox& progress, const UpdateEvent& event) {
-    bool over = false;
-    switch (event.kind) {
-        case UpdateEvent::item_started:
-            set_cursor(ui.dialog, event.item->index);
-            progress.show(event.item->entry.title);
-            if (esc_pressed()) state.cancel_run();
-            break;
-        case UpdateEvent::item_finished: {
-            const std::wstring line = format_line(event.item->entry);
-            far::FarListUpdate update{};
-            update.StructSize = sizeof(far::FarListUpdate);
-            update.Index = static_cast<std::intptr_t>(event.item->index);
-            update.Item.Text = line.c_str();
-            // The mark stays only where an update was found; other lines turn grey.
-            update.Item.Flags = event.item->has_update ? far::LIF_CHECKED : far::LIF_GRAYED;
-            send(ui.dialog, far::DM_LISTUPDATE, update_dialog_item::list, &update);
-            break;
-        }
-        case UpdateEvent::all_done:
-            over = true;
-            break;
+    if (event.kind == UpdateEvent::all_done) {
+        send(ui.dialog, far::DM_REDRAW, 0, nullptr);
+        return true;
+    }
+    const bool started = event.kind == UpdateEvent::item_started;
+    if (started) {
+        set_cursor(ui.dialog, event.item->index);
+    } else {
+        const std::wstring line = format_line(event.item->entry);
+        far::FarListUpdate update{};
+        update.StructSize = sizeof(far::FarListUpdate);
+        update.Index = static_cast<std::intptr_t>(event.item->index);
+        update.Item.Text = line.c_str();
+        // The mark stays only where an update was found; other lines turn grey.
+        update.Item.Flags = event.item->has_update ? far::LIF_CHECKED : far::LIF_GRAYED;
+        send(ui.dialog, far::DM_LISTUPDATE, update_dialog_item::list, &update);
     }
     send(ui.dialog, far::DM_REDRAW, 0, nullptr);
-    return over;
+    // The host paints the redrawn dialog over the progress box: the box comes after it,
+    // so that it stays in sight while the run goes on.
+    if (started) {
+        progress.show(event.item->entry.title);
+        if (esc_pressed()) state.cancel_run();
+    } else {
+        progress.redraw();
+    }
+    return false;
 }
 
 }  // namespace
@@ -141,7 +144,7 @@ void update_ui::run_check() {
                 state->items.push_back(std::make_shared<UpdateItem>(static_cast<std::int64_t>(i), entries[i]));
         }
 
-        ProgressBox progress{get_msg(msg_check_progress), std::nullopt, 0, state->items.size()};
+        ProgressBox progress(get_msg(msg_check_progress), state->items.size());
         host_api().info.AdvControl(&plugin_guid, far::ACTL_SETPROGRESSSTATE, far::TBPS_INDETERMINATE, nullptr);
 
         std::thread worker;

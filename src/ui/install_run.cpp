@@ -149,7 +149,7 @@ bool update_ui::run_install() {
         if (host_item) list.push_back(host_item);
         if (list.empty()) return false;
 
-        ProgressBox progress{get_msg(msg_install_progress), std::nullopt, 0, list.size()};
+        ProgressBox progress(get_msg(msg_install_progress), list.size());
         host_api().info.AdvControl(&plugin_guid, far::ACTL_SETPROGRESSSTATE, far::TBPS_INDETERMINATE, nullptr);
 
         bool completed = true;

@@ -29,17 +29,21 @@ std::wstring grouped(std::uint64_t number) {
 
 void ProgressBox::show(const std::optional<std::wstring>& name) {
     if (name) current = name;
-    draw(nullptr);
+    draw(share_done(), std::nullopt);
     if (name) ++done;
 }
 
 void ProgressBox::show_download(std::uint64_t received, std::optional<std::uint64_t> size) {
-    const std::wstring line = download_line(received, size);
-    draw(&line);
+    draw(share_done(), download_line(received, size));
 }
 
-void ProgressBox::draw(const std::wstring* download) {
-    const std::uint64_t percent = total ? done * 100 / total : 0;
+void ProgressBox::redraw() { draw(drawn_percent_, drawn_download_); }
+
+std::uint64_t ProgressBox::share_done() const { return total ? done * 100 / total : 0; }
+
+void ProgressBox::draw(std::uint64_t percent, std::optional<std::wstring> download) {
+    drawn_percent_ = percent;
+    drawn_download_ = std::move(download);
     const far::PluginStartupInfo& host = host_api().info;
 
     far::ProgressValue value{sizeof(far::ProgressValue), percent, 100};
@@ -47,9 +51,10 @@ void ProgressBox::draw(const std::wstring* download) {
 
     const std::wstring bar = bar_of(percent);
     const std::wstring shown = current.value_or(std::wstring());
-    const wchar_t* lines[] = {title.c_str(), bar.c_str(), shown.c_str(), download ? download->c_str() : nullptr};
+    const wchar_t* lines[] = {title.c_str(), bar.c_str(), shown.c_str(),
+                              drawn_download_ ? drawn_download_->c_str() : nullptr};
     // No buttons: the call returns at once and the box stays drawn.
-    host.Message(&plugin_guid, &plugin_guid, 0, nullptr, lines, download ? 4 : 3, 0);
+    host.Message(&plugin_guid, &plugin_guid, 0, nullptr, lines, drawn_download_ ? 4 : 3, 0);
 }
 
 std::wstring download_line(std::uint64_t received, std::optional<std::uint64_t> size) {

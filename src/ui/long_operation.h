@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tarvine {
 
 struct ProgressBox {
+    ProgressBox(std::wstring box_title, std::uint64_t names) : title(std::move(box_title)), total(names) {}
+
     std::wstring title;
     std::optional<std::wstring> current;  // the name given to the last show() that named one
     std::uint64_t done = 0;               // names shown so far
@@ -23,8 +26,15 @@ struct ProgressBox {
     // Nothing is counted as finished.
     void show_download(std::uint64_t received, std::optional<std::uint64_t> size);
 
+    // Draws the box again as it was last drawn: a dialog the host redraws covers it.
+    void redraw();
+
 private:
-    void draw(const std::wstring* download_line);
+    std::uint64_t share_done() const;  // percent
+    void draw(std::uint64_t percent, std::optional<std::wstring> download_line);
+
+    std::uint64_t drawn_percent_ = 0;
+    std::optional<std::wstring> drawn_download_;
 };
 
 // The download line of the progress box (see show_download).

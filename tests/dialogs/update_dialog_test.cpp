@@ -1,7 +1,6 @@
 // The update dialog as the user meets it: its layout on consoles of several sizes, the
 // header and buttons following the cursor, the marks, Enter pressing check and then
 // install, and the buttons that open an entry's dialogs or its home page.
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -226,6 +225,34 @@ TEST_F(DialogTest, EnterInTheListPressesCheckThenInstall) {
         })
         .esc();
     run_dialog();
+}
+
+// The host paints a redrawn dialog over the progress box: while a check goes on, the box
+// is drawn again after each redraw of the dialog (as an entry starts and once its line is
+// rewritten), so the user keeps seeing it.
+TEST_F(DialogTest, TheProgressBoxIsDrawnAgainAfterEachRedrawOfTheDialog) {
+    testcatalogue::CatalogueServer server;
+    if (!server.start()) GTEST_SKIP() << "no loopback test server in this build";
+    ui.addresses = {server.base(), server.base()};
+    for (int i = 1; i <= 3; ++i) {
+        server.set_answer(uid_number(i), testcatalogue::catalogue_answer({{"16", "41", "1", "5", "0", "0"}}));
+        plugin(i, L"Plug-in " + std::to_wstring(i));
+    }
+    user.enter().esc();
+    run_dialog();
+
+    const auto drawn = user.drawings();
+    int boxes = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (!drawn[i].progress_box) continue;
+        ++boxes;
+        ASSERT_GT(i, 0u);
+        EXPECT_FALSE(drawn[i - 1].progress_box) << "box " << boxes << " drawn over a box, not over the redrawn dialog";
+    }
+    EXPECT_EQ(boxes, 6);
+    // The run's end redraws the dialog last: no box stays over it.
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_FALSE(drawn.back().progress_box);
 }
 
 TEST_F(DialogTest, TheEntryButtonsOpenTheDialogsOfTheEntryUnderTheCursor) {

@@ -163,9 +163,10 @@ TEST_F(RealHostUpdateDialog, CatalogueServiceAndHostPageAtTheAddressesTheEnviron
     quit_host();
 }
 
-// A slow page: the run waits for it, and the dialog afterwards shows no trace of the
-// progress box (a message without buttons, drawn over the dialog and never closed).
-TEST_F(RealHostUpdateDialog, SlowCheckEndsWithTheDialogFreeOfItsProgressBox) {
+// A slow page: while the run waits for it the progress box is in sight (the host paints
+// each redraw of the dialog over it, so the plug-in draws it again), and the dialog
+// afterwards shows no trace of it (a message without buttons, never closed).
+TEST_F(RealHostUpdateDialog, SlowCheckShowsItsProgressBoxAndEndsWithTheDialogFreeOfIt) {
     testcatalogue::CatalogueServer server;
     ASSERT_TRUE(server.start());
     serve_updatable_2_0(server, "not needed: nothing is installed");
@@ -183,6 +184,7 @@ TEST_F(RealHostUpdateDialog, SlowCheckEndsWithTheDialogFreeOfItsProgressBox) {
 
     const auto started = std::chrono::steady_clock::now();
     far_->key("Enter");
+    REALFAR_EXPECT_SCREEN("Checking for updates", 30);
     REALFAR_EXPECT_SCREEN("A check for updates failed.", 60);
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3500));
     far_->key("Enter");

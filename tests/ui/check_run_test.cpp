@@ -135,11 +135,16 @@ protected:
         EXPECT_TRUE(user.misfits().empty());
     }
 
-    // The progress boxes shown, and the warnings.
+    // The progress boxes shown, and the warnings. A progress box drawn again over the
+    // redrawn dialog repeats the one before it and is not counted again.
     std::vector<farhost::HostMessage> boxes(bool warnings) const {
         std::vector<farhost::HostMessage> found;
-        for (const auto& record : user.messages())
-            if (record.box.warning() == warnings) found.push_back(record.box);
+        for (const auto& record : user.messages()) {
+            if (record.box.warning() != warnings) continue;
+            const bool repeat = !warnings && !found.empty() && found.back().title == record.box.title &&
+                                found.back().lines == record.box.lines;
+            if (!repeat) found.push_back(record.box);
+        }
         return found;
     }
 
@@ -224,7 +229,10 @@ TEST_F(CheckRun, ASecondRunChecksAgainAndKeepsTheSwappedButtons) {
     EXPECT_FALSE(check_button.has(far::DIF_DEFAULTBUTTON));
     EXPECT_EQ(check_button.text, L"[ " + std::wstring(get_msg(8)) + L" ]");
     EXPECT_EQ(install_button.text, L"{ " + std::wstring(get_msg(9)) + L" }");
-    EXPECT_EQ(boxes(false).size(), 2u);  // one progress box per run
+    // Per run, one progress box: the entry announced, and drawn again once its line was
+    // rewritten.
+    const auto all = user.messages();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& record) { return !record.box.warning(); }), 4);
 }
 
 // The tasks only record a failure; the main thread fetches the warning's texts (the
