@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -112,6 +113,34 @@ TEST(LanguageFiles, FormattedMessagesFitTheirBuffersAndTheQuestionsEndInTheirBut
         // Buttons and check boxes carry their hot keys.
         for (int id : {4, 5, 6, 7, 8, 9, 14, 16, 22, 23, 24, 27, 28})
             EXPECT_NE(m[static_cast<std::size_t>(id)].find(L'&'), std::wstring::npos) << "message " << id;
+    }
+}
+
+// Within one dialog no two items share a hot key (the host would jump to the first).
+TEST(LanguageFiles, TheHotKeysOfEachDialogDiffer) {
+    struct DialogTexts {
+        const char* name;
+        std::vector<int> ids;
+    };
+    const std::vector<DialogTexts> dialogs = {
+        {"update dialog", {4, 5, 6, 7, 8, 9, 3}},
+        {"configuration dialog", {10, 14, 15, 16, 17, 18, 1, 2}},
+        {"settings dialog", {20, 21, 22, 23, 24, 25, 26, 27, 28, 1, 2}},
+    };
+    for (const Loaded& loaded : both_files()) {
+        for (const DialogTexts& dialog : dialogs) {
+            SCOPED_TRACE(loaded.name + ", " + dialog.name);
+            std::vector<std::pair<wchar_t, int>> keys;
+            for (int id : dialog.ids) {
+                const std::wstring& text = loaded.file.messages[static_cast<std::size_t>(id)];
+                const auto at = text.find(L'&');
+                if (at == std::wstring::npos || at + 1 >= text.size()) continue;
+                const wchar_t key = static_cast<wchar_t>(std::towupper(text[at + 1]));
+                for (const auto& [seen, seen_id] : keys)
+                    EXPECT_NE(seen, key) << "messages " << seen_id << " and " << id;
+                keys.emplace_back(key, id);
+            }
+        }
     }
 }
 
