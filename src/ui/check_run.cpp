@@ -47,6 +47,8 @@ bool handle(update_ui& ui, UpdaterState& state, ProgressBox& progress, const Upd
     }
     const bool started = event.kind == UpdateEvent::item_started;
     if (started) {
+        // Esc first: every task still to start is spared its request.
+        if (esc_pressed()) state.cancel_run();
         set_cursor(ui.dialog, event.item->index);
     } else {
         const std::wstring line = format_line(event.item->entry);
@@ -61,12 +63,8 @@ bool handle(update_ui& ui, UpdaterState& state, ProgressBox& progress, const Upd
     send(ui.dialog, far::DM_REDRAW, 0, nullptr);
     // The host paints the redrawn dialog over the progress box: the box comes after it,
     // so that it stays in sight while the run goes on.
-    if (started) {
-        progress.show(event.item->entry.title);
-        if (esc_pressed()) state.cancel_run();
-    } else {
-        progress.redraw();
-    }
+    if (started) progress.show(event.item->entry.title);
+    else progress.redraw();
     return false;
 }
 
