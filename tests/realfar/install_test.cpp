@@ -64,13 +64,19 @@ protected:
         return release;
     }
 
+    // The run's summary says `summary`; Enter closes it, and the dialog with it.
+    void close_the_summary(const char* summary) {
+        REALFAR_EXPECT_SCREEN(summary, 120);
+        far_->key("Enter");
+        ASSERT_TRUE(far_->wait_for_panels(seconds(60))) << far_->diagnostics();
+    }
+
     // After a cancelled install: the failure box and the summary of none installed are
     // closed, and the holder lets go.
     void close_the_failure_and_let_go(const fs::path& release) {
         far_->key("Enter");
-        REALFAR_EXPECT_SCREEN("Installed 0 of 1 updates.", 60);
-        far_->key("Enter");
-        ASSERT_TRUE(far_->wait_for_panels(seconds(60))) << far_->diagnostics();
+        close_the_summary("Installed 0 of 1 updates.");
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(let_go(release));
     }
 
@@ -98,10 +104,8 @@ TEST_F(RealHostInstall, NewVersionReplacesTheLoadedModuleAndIsReportedAfterwards
     if (HasFatalFailure()) return;
     check_and_install();
     if (HasFatalFailure()) return;
-    REALFAR_EXPECT_SCREEN("Installed 1 of 1 updates.", 120);
-    far_->key("Enter");
-    // The run went through: the dialog closes.
-    ASSERT_TRUE(far_->wait_for_panels(seconds(60))) << far_->diagnostics();
+    close_the_summary("Installed 1 of 1 updates.");  // the run went through: the dialog closes
+    if (HasFatalFailure()) return;
     EXPECT_EQ(requests(server_, "/updatable/files/Updatable_2.0.zip"), 1);
 
     // The host runs the new module: its own information screen and the update dialog
@@ -132,9 +136,8 @@ TEST_F(RealHostInstall, FindsTheLibraryOfAnInstalled7Zip) {
     if (HasFatalFailure()) return;
     check_and_install();
     if (HasFatalFailure()) return;
-    REALFAR_EXPECT_SCREEN("Installed 1 of 1 updates.", 120);
-    far_->key("Enter");
-    ASSERT_TRUE(far_->wait_for_panels(seconds(60))) << far_->diagnostics();
+    close_the_summary("Installed 1 of 1 updates.");
+    if (HasFatalFailure()) return;
     quit_host();
     if (HasFatalFailure()) return;
     EXPECT_TRUE(same_bytes(updatable_module(), updatable_v2_module()));
@@ -172,9 +175,8 @@ TEST_F(RealHostInstall, RetryAfterTheHolderLetGoFinishesTheInstallation) {
     if (HasFailure()) return;
     ASSERT_TRUE(let_go(release));
     far_->key("Enter");
-    REALFAR_EXPECT_SCREEN("Installed 1 of 1 updates.", 120);
-    far_->key("Enter");
-    ASSERT_TRUE(far_->wait_for_panels(seconds(60))) << far_->diagnostics();
+    close_the_summary("Installed 1 of 1 updates.");
+    if (HasFatalFailure()) return;
     EXPECT_NE(installed_updatable_line().find("2.4.5.600"), std::string::npos) << far_->screen();
     quit_host();
     if (HasFatalFailure()) return;

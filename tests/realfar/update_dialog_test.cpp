@@ -18,6 +18,25 @@ protected:
         far_->key("Enter");
         ASSERT_TRUE(far_->wait_for_text("Updatable                1.4.5.600", seconds(60))) << far_->diagnostics();
     }
+    // Starts the host with the loopback sources of update_sources.h (the test plug-in's
+    // custom page from the local catalogue file) and opens the update dialog.
+    void open_with_loopback_sources(const testcatalogue::CatalogueServer& server) {
+        {
+            const auto db = settings(true);
+            ASSERT_TRUE(db->ok());
+            seed_loopback_sources(*db, server);
+        }
+        write_local_catalogue(local_catalogue_for(server));
+        start_host();
+        if (HasFatalFailure()) return;
+        open_update_dialog();
+    }
+    // Esc closes the dialog, and the host quits.
+    void close_and_quit() {
+        far_->key("Escape");
+        ASSERT_TRUE(far_->wait_for_panels(seconds(30))) << far_->diagnostics();
+        quit_host();
+    }
     // The dialog's list line of an entry (from the box's left border on).
     std::string list_line(const std::string& title) const {
         const std::string marked = line_with(far_->screen(), "║√ " + title);
@@ -91,15 +110,7 @@ TEST_F(RealHostUpdateDialog, CheckAgainstLoopbackSourcesRewritesLinesWarnsOfTheF
     testcatalogue::CatalogueServer server;
     ASSERT_TRUE(server.start());
     serve_updatable_2_0(server, "not needed: nothing is installed");
-    {
-        const auto db = settings(true);
-        ASSERT_TRUE(db->ok());
-        seed_loopback_sources(*db, server);
-    }
-    write_local_catalogue(local_catalogue_for(server));
-    start_host();
-    if (HasFatalFailure()) return;
-    open_update_dialog();
+    open_with_loopback_sources(server);
     if (HasFatalFailure()) return;
 
     far_->key("Enter");  // Enter in the list presses the default button: check
@@ -122,9 +133,7 @@ TEST_F(RealHostUpdateDialog, CheckAgainstLoopbackSourcesRewritesLinesWarnsOfTheF
     // No second warning box after the first was closed.
     EXPECT_EQ(checked.find("A check for updates failed."), std::string::npos) << checked;
 
-    far_->key("Escape");
-    ASSERT_TRUE(far_->wait_for_panels(seconds(30))) << far_->diagnostics();
-    quit_host();
+    close_and_quit();
 }
 
 // The catalogue service and the host's download page as the product asks for them, at
@@ -158,9 +167,7 @@ TEST_F(RealHostUpdateDialog, CatalogueServiceAndHostPageAtTheAddressesTheEnviron
         catalogue_requests += command.find(updatable_guid) != std::string::npos;
     EXPECT_EQ(catalogue_requests, 1);
 
-    far_->key("Escape");
-    ASSERT_TRUE(far_->wait_for_panels(seconds(30))) << far_->diagnostics();
-    quit_host();
+    close_and_quit();
 }
 
 // A slow page: while the run waits for it the progress box is in sight (the host paints
@@ -171,15 +178,7 @@ TEST_F(RealHostUpdateDialog, SlowCheckShowsItsProgressBoxAndEndsWithTheDialogFre
     ASSERT_TRUE(server.start());
     serve_updatable_2_0(server, "not needed: nothing is installed");
     server.set_latency("/updatable/download.html", std::chrono::milliseconds(4000));
-    {
-        const auto db = settings(true);
-        ASSERT_TRUE(db->ok());
-        seed_loopback_sources(*db, server);
-    }
-    write_local_catalogue(local_catalogue_for(server));
-    start_host();
-    if (HasFatalFailure()) return;
-    open_update_dialog();
+    open_with_loopback_sources(server);
     if (HasFatalFailure()) return;
 
     const auto started = std::chrono::steady_clock::now();
@@ -192,9 +191,7 @@ TEST_F(RealHostUpdateDialog, SlowCheckShowsItsProgressBoxAndEndsWithTheDialogFre
     const std::string after = far_->screen();
     EXPECT_EQ(after.find("Checking for updates"), std::string::npos) << after;
     EXPECT_NE(line_with(after, "║√ Updatable                1.4.5.600   \u2192 2.0 "), "") << after;
-    far_->key("Escape");
-    ASSERT_TRUE(far_->wait_for_panels(seconds(30))) << far_->diagnostics();
-    quit_host();
+    close_and_quit();
 }
 
 }  // namespace
